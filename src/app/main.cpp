@@ -1,0 +1,36 @@
+#include "appshell.h"
+#include "clock.h"
+#include "myhttpoverrides.h"
+#include "settings.h"
+
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQuickStyle>
+#include <QTranslator>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(MeteogramPlugin)
+
+int main(int argc, char *argv[])
+{
+    // Before anything can make a request.
+    MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
+    qSetMessagePattern(QStringLiteral("%{message}"));
+
+    QGuiApplication::setOrganizationName(QStringLiteral("Meteogram"));
+    QGuiApplication::setApplicationName(QStringLiteral("meteogram"));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Прогноз погоды"));
+
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QGuiApplication::installTranslator(&qtTranslations);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    AppShell shell(Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), Clock::system());
+    if (!shell.build())
+        return 1;
+    return QGuiApplication::exec();
+}

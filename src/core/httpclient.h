@@ -1,0 +1,33 @@
+#pragma once
+
+#include "expected.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+// One answer of an HTTP server: status, headers and the whole body.
+struct HttpResponse
+{
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // Header value by name, compared without regard to case; empty optional when missing.
+    std::optional<QByteArray> header(const QByteArray &name) const;
+    // The body as text: the charset that Content-Type names (an unknown name counts as none);
+    // without one, UTF-8 for JSON and Latin-1 otherwise. Fails when Content-Type does not
+    // parse or the bytes do not decode in the named charset.
+    Expected<QString> text() const;
+};
+
+// The one GET path of the application. Every request opens a fresh connection (a client
+// made by the process-wide factory, deleted when the request has ended), verifies
+// certificates, follows at most 5 redirects, adds no headers and no time limit of its own,
+// and refuses every address that is not http or https.
+namespace HttpClient {
+void get(const QUrl &url, QObject *context, Completion<HttpResponse> done);
+}

@@ -1,0 +1,115 @@
+#include "imageex.h"
+
+#include "httpclient.h"
+#include "pngencoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace {
+
+constexpr int headerBandHeight = 120;
+
+} // namespace
+
+void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<bool> done)
+{
+    _loadNetworkImage(url, context, [this, done = std::move(done)](Expected<bool> loaded) {
+        if (!loaded.isOk() || !loaded.value()) {
+            done(std::move(loaded));
+            return;
+        }
+        Expected<QImage> decoded = decodeByContent(*_bytes);
+        if (!decoded.isOk()) {
+            done(Expected<bool>::fail(decoded.error()));
+            return;
+        }
+        _image = std::move(decoded.value());
+        m_headerRemoved = false;
+        done(Expected<bool>::ok(true));
+    });
+}
+
+void ImageEx::_loadNetworkImage(const QString &url, QObject *context, Completion<bool> done)
+{
+    HttpClient::get(QUrl(url), context, [this, done = std::move(done)](Expected<HttpResponse> answer) {
+        if (!answer.isOk()) {
+            done(Expected<bool>::fail(answer.error()));
+            return;
+        }
+        HttpResponse &response = answer.value();
+        if (response.status != 200) {
+            done(Expected<bool>::ok(false));
+            return;
+        }
+        if (!response.header("Content-Type")) {
+            done(Expected<bool>::fail(QStringLiteral("the picture answer has no Content-Type header")));
+            return;
+        }
+        _bytes = std::move(response.body);
+        done(Expected<bool>::ok(true));
+    });
+}
+
+Expected<QImage> ImageEx::decodeByContent(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // No format given: the service labels pictures unreliably, so only the bytes count. The
+    // reader's allocation limit stays as it is, so a decompression bomb is refused unread.
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format().isEmpty())
+        return Expected<QImage>::ok(QImage());
+    QImage image = reader.read();
+    if (image.isNull())
+        return Expected<QImage>::fail(reader.errorString());
+    return Expected<QImage>::ok(std::move(image));
+}
+
+Status ImageEx::imageCrop(int width, int height)
+{
+    if (_image.isNull())
+        return Status::fail(QStringLiteral("there is no picture to crop"));
+    if (width <= 0 || height <= 0)
+        return Status::fail(QStringLiteral("the crop size %1x%2 is not positive").arg(width).arg(height));
+    const int top = qMin(headerBandHeight, _image.height() - 1);
+    const int keptHeight = qMin(height, _image.height() - top);
+    QImage cropped = _image.copy(0, top, qMin(width, _image.width()), keptHeight);
+    if (cropped.isNull())
+        return Status::fail(QStringLiteral("not enough memory to crop the picture"));
+    _image = std::move(cropped);
+    m_headerRemoved = true;
+    return Status::ok({});
+}
+
+int ImageEx::width() const
+{
+    return _image.width();
+}
+
+int ImageEx::height() const
+{
+    return _image.height();
+}
+
+bool ImageEx::headerRemoved() const
+{
+    return m_headerRemoved;
+}
+
+Expected<QByteArray> ImageEx::bufferAsPng() const
+{
+    if (_image.isNull())
+        return Expected<QByteArray>::fail(QStringLiteral("there is no picture to encode"));
+    return PngEncoder::encode(_image);
+}
+
+Expected<DisplayImage> ImageEx::imageAsPng() const
+{
+    Expected<QByteArray> png = bufferAsPng();
+    if (!png.isOk())
+        return Expected<DisplayImage>::fail(png.error());
+    return Expected<DisplayImage>::ok(DisplayImage::fromPng(std::move(png.value())));
+}

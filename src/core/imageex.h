@@ -1,0 +1,58 @@
+#pragma once
+
+#include "displayimage.h"
+#include "expected.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// The meteogram picture holder: downloads a picture, decodes it by its content whatever its
+// Content-Type says, cuts the header band off, and encodes the result as PNG.
+//
+// The asynchronous operations capture `this`: the caller passes as `context` the object that
+// owns this holder, so the holder outlives every completion that can still run.
+class ImageEx {
+public:
+    ImageEx() = default;
+
+    // Fetches url and, on a 200 answer, decodes its body into the held picture. Gives true when
+    // a 200 answer was decoded: to a picture, or to nothing when the body is of no known picture
+    // format (the held picture is dropped). Gives false for any other status and keeps the
+    // picture. Fails, keeping the picture, on a network error, on a 200 answer without a
+    // Content-Type header, and when a known format does not decode (the codec's error text).
+    void loadNetworkImage(const QString &url, QObject *context, Completion<bool> done);
+
+    // Keeps the rectangle that starts at row 120 (the last row of a shorter picture), at most
+    // width wide and at most as tall as the picture has rows below that start. Fails when there
+    // is no picture or the size is not positive.
+    Status imageCrop(int width, int height);
+
+    // 0 when there is no picture.
+    int width() const;
+    int height() const;
+
+    // Whether the held picture has had its header band removed: set by imageCrop, cleared by a
+    // new decode. A picture held on after a non-200 answer keeps it, so it is cropped only once.
+    bool headerRemoved() const;
+
+    // Fail when there is no picture. Each call encodes anew.
+    Expected<QByteArray> bufferAsPng() const;
+    Expected<DisplayImage> imageAsPng() const;
+
+    // The decoding rule of loadNetworkImage: a null image when the bytes are of no recognised
+    // format, the codec's error when a recognised format does not decode.
+    static Expected<QImage> decodeByContent(const QByteArray &bytes);
+
+private:
+    // One GET. On status 200 with a Content-Type header stores the body and gives true; gives
+    // false for any other status; fails on a network error or a missing Content-Type.
+    void _loadNetworkImage(const QString &url, QObject *context, Completion<bool> done);
+
+    std::optional<QByteArray> _bytes;
+    QImage _image;
+    bool m_headerRemoved = false;
+};

@@ -1,0 +1,200 @@
+#include "preferencesstore.h"
+
+#include "log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// One JSON value as compact text, through a one-element array (QJsonDocument only writes
+// arrays and objects).
+QByteArray valueText(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// The names of a JSON object's members in the order they stand in the text. The text has
+// already been checked to be a valid JSON object.
+QStringList memberOrder(const QByteArray &text)
+{
+    QStringList names;
+    int depth = 0;
+    bool expectKey = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < text.size() && text.at(i) != '"'; ++i) {
+                if (text.at(i) == '\\')
+                    ++i;
+            }
+            if (depth == 1 && expectKey) {
+                const QJsonDocument token = QJsonDocument::fromJson('[' + text.mid(start, i - start + 1) + ']');
+                names.append(token.array().at(0).toString());
+                expectKey = false;
+            }
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            expectKey = (c == '{' && depth == 1);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            expectKey = true;
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+PreferencesStore::PreferencesStore(QString filePath, QObject *parent)
+    : QObject(parent), m_filePath(std::move(filePath))
+{
+}
+
+QString PreferencesStore::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.json");
+}
+
+void PreferencesStore::open(QObject *context, std::function<void()> ready)
+{
+    m_waiting.append({context, std::move(ready)});
+    if (m_state == State::Opening)
+        return;
+    if (m_state == State::Closed)
+        m_state = State::Opening;
+    // The answer always comes on a later turn of the event loop, as for an asynchronous read.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_state == State::Opening)
+                read();
+            const auto waiting = std::exchange(m_waiting, {});
+            for (const auto &[receiver, callback] : waiting) {
+                if (receiver)
+                    callback();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void PreferencesStore::read()
+{
+    m_state = State::Open;
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        debugPrintEx(QStringLiteral("-> WARNING: cannot read the preferences file %1: %2")
+                         .arg(m_filePath, file.errorString()));
+        return;
+    }
+    const QByteArray text = file.readAll();
+    if (text.trimmed().isEmpty())
+        return;
+    auto members = parse(text);
+    if (!members) {
+        debugPrintEx(QStringLiteral("-> WARNING: the preferences file %1 is not a JSON object; its settings are ignored")
+                         .arg(m_filePath));
+        return;
+    }
+    m_members = std::move(*members);
+}
+
+std::optional<QList<QPair<QString, QJsonValue>>> PreferencesStore::parse(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    QList<QPair<QString, QJsonValue>> members;
+    for (const QString &name : memberOrder(text)) {
+        // A name that stands twice keeps the value the parser kept, at its first place.
+        const bool seen = std::any_of(members.cbegin(), members.cend(), [&](const auto &m) { return m.first == name; });
+        if (!seen)
+            members.append({name, object.value(name)});
+    }
+    return members;
+}
+
+QByteArray PreferencesStore::serialize(const QList<QPair<QString, QJsonValue>> &members)
+{
+    QByteArray text = "{";
+    for (const auto &[name, value] : members) {
+        if (text.size() > 1)
+            text += ',';
+        text += valueText(name) + ':' + valueText(value);
+    }
+    return text + '}';
+}
+
+std::optional<QJsonValue> PreferencesStore::value(const QString &key) const
+{
+    const QString name = prefix + key;
+    for (const auto &[memberName, memberValue] : m_members) {
+        if (memberName == name)
+            return memberValue;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> PreferencesStore::getString(const QString &key) const
+{
+    const auto stored = value(key);
+    if (!stored || !stored->isString())
+        return std::nullopt;
+    return stored->toString();
+}
+
+std::optional<bool> PreferencesStore::getBool(const QString &key) const
+{
+    const auto stored = value(key);
+    if (!stored || !stored->isBool())
+        return std::nullopt;
+    return stored->toBool();
+}
+
+void PreferencesStore::setString(const QString &key, const QString &value)
+{
+    set(key, value);
+}
+
+void PreferencesStore::setBool(const QString &key, bool value)
+{
+    set(key, value);
+}
+
+void PreferencesStore::set(const QString &key, const QJsonValue &value)
+{
+    const QString name = prefix + key;
+    auto it = std::find_if(m_members.begin(), m_members.end(), [&](const auto &m) { return m.first == name; });
+    if (it != m_members.end())
+        it->second = value;
+    else
+        m_members.append({name, value});
+    write();
+}
+
+void PreferencesStore::write() const
+{
+    // The whole file is replaced at once: a crash during a save leaves the old file or the new one.
+    const QFileInfo info(m_filePath);
+    QSaveFile file(m_filePath);
+    const bool saved = QDir().mkpath(info.absolutePath()) && file.open(QIODevice::WriteOnly)
+        && file.write(serialize(m_members)) >= 0 && file.commit();
+    if (!saved) {
+        debugPrintEx(QStringLiteral("<!> Could not save the preferences to %1: %2")
+                         .arg(m_filePath, file.errorString()));
+    }
+}

@@ -1,0 +1,84 @@
+#include "appshell.h"
+
+#include "displayimageprovider.h"
+#include "log.h"
+#include "myhomepagestate.h"
+#include "updateinfo.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWindow>
+
+namespace {
+
+std::optional<QJsonObject> decodeObject(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+} // namespace
+
+AppShell::AppShell(Settings settings, const QString &preferencesPath, const Clock &clock, QObject *parent)
+    : QObject(parent),
+      m_settings(std::move(settings)),
+      m_clock(clock),
+      m_store(preferencesPath),
+      m_client(m_state, m_settings, clock),
+      m_home(new MyHomePageState(m_state, m_store, m_client, clock, this))
+{
+    m_state.pictureUrlTemplate = m_settings.pictureUrlTemplate();
+}
+
+AppShell::~AppShell() = default;
+
+QQuickWindow *AppShell::build()
+{
+    loadUpdateInfo();
+    loadCities();
+
+    m_engine.addImageProvider(QLatin1String(DisplayImageProvider::id), new DisplayImageProvider);
+    m_engine.setInitialProperties({{QStringLiteral("home"), QVariant::fromValue(m_home)}});
+    m_engine.load(QUrl(QStringLiteral("qrc:/Meteogram/ui/qml/MyApp.qml")));
+    auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
+    if (window)
+        m_home->setUp(window);
+    return window;
+}
+
+void AppShell::loadUpdateInfo()
+{
+    loadJSONData(m_settings.updateInfoUrl, this, [this](const QString &text) {
+        std::optional<QJsonObject> document = decodeObject(text.toUtf8());
+        if (!document) {
+            // A portal's login page, say: go on as if the document could not be had.
+            debugPrintEx(QStringLiteral("-> WARNING: the update-info document is not a JSON object; it is taken as empty"));
+            document = QJsonObject();
+        }
+        m_state.updateInfo = std::move(document);
+        m_home->updateInfoArrived();
+        Q_EMIT updateInfoLoaded();
+    });
+}
+
+void AppShell::loadCities()
+{
+    // The asset is read on a later turn, as an asynchronous asset bundle would give it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QFile file(QStringLiteral(":/assets/cities.json"));
+            if (!file.open(QIODevice::ReadOnly))
+                return reportUnhandledError(QStringLiteral("cannot read the cities document: ") + file.errorString());
+            std::optional<QJsonObject> document = decodeObject(file.readAll());
+            if (!document)
+                return reportUnhandledError(QStringLiteral("the cities document is not a JSON object"));
+            m_state.citiesDocument = std::move(document);
+            Q_EMIT citiesLoaded();
+        },
+        Qt::QueuedConnection);
+}

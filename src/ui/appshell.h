@@ -1,0 +1,47 @@
+#pragma once
+
+#include "forecaststate.h"
+#include "meteogramclient.h"
+#include "preferencesstore.h"
+#include "settings.h"
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+
+class Clock;
+class MyHomePageState;
+class QQuickWindow;
+
+// The application: its shared state and services, the start-up loads, and the window with the
+// home screen. It lives as long as the process.
+class AppShell : public QObject
+{
+    Q_OBJECT
+public:
+    AppShell(Settings settings, const QString &preferencesPath, const Clock &clock, QObject *parent = nullptr);
+    ~AppShell() override;
+
+    // Starts the update-info and cities loads, and shows the window once the home screen exists.
+    // Gives the window, or nothing when the user interface could not be made.
+    QQuickWindow *build();
+
+    ForecastState &state() { return m_state; }
+    MyHomePageState &home() { return *m_home; }
+    QQmlApplicationEngine &engine() { return m_engine; }
+
+Q_SIGNALS:
+    void updateInfoLoaded();
+    void citiesLoaded();
+
+private:
+    void loadUpdateInfo();
+    void loadCities();
+
+    const Settings m_settings;
+    const Clock &m_clock;
+    ForecastState m_state;
+    PreferencesStore m_store;
+    MeteogramClient m_client;
+    MyHomePageState *m_home;
+    QQmlApplicationEngine m_engine;
+};

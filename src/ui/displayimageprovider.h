@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QQuickImageProvider>
+
+// Serves image://display/<id>: decodes the PNG of the living DisplayImage with that id when
+// QML shows it. Register on the engine under `id`.
+class DisplayImageProvider : public QQuickImageProvider {
+public:
+    static constexpr auto id = "display";
+
+    DisplayImageProvider();
+
+    // A null image for an unknown id or bytes that do not decode. A requestedSize scales the
+    // picture down to fit, keeping its aspect ratio, as Image.sourceSize does for files.
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+private:
+    static QSize scaledSize(const QSize &original, const QSize &requested);
+};

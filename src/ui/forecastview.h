@@ -1,0 +1,58 @@
+#pragma once
+
+#include "displayimage.h"
+#include "expected.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+struct ForecastState;
+
+// One forecast view: the outcome of the one load that its build started, as the forecast's
+// place shows it. It composes its content when it is made, when its load ends, and again when
+// the update-info document arrives after the picture.
+class ForecastView : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Every build of the home screen makes its forecast view")
+
+    Q_PROPERTY(Status status READ status NOTIFY composed)
+    Q_PROPERTY(QUrl image READ image NOTIFY composed)
+    Q_PROPERTY(QString maskAsset READ maskAsset NOTIFY composed)
+    Q_PROPERTY(qreal verticalAmendment READ verticalAmendment NOTIFY composed)
+
+public:
+    enum class Status { Loading, Chart, Failed };
+    Q_ENUM(Status)
+
+    // `shown` is what the place showed before this view: an error stays up while the load runs.
+    ForecastView(const ForecastState &state, Status shown, QObject *parent = nullptr);
+
+    Status status() const { return m_status; }
+    QUrl image() const { return m_image.source(); }
+    QString maskAsset() const { return m_maskAsset; }
+    qreal verticalAmendment() const { return m_verticalAmendment; }
+
+    void complete(const Expected<DisplayImage> &outcome);
+    void compose();
+
+    static QString maskFor(int pictureWidth);
+    static qreal verticalAmendmentFor(bool advRemoved, int pictureHeight);
+    // The shortest decimal form that reads back as the same number, always with a fraction.
+    static QString shortestDecimal(qreal value);
+
+Q_SIGNALS:
+    void composed();
+
+private:
+    const ForecastState &m_state;
+    std::optional<Expected<DisplayImage>> m_outcome;
+    Status m_status;
+    DisplayImage m_image;
+    QString m_maskAsset;
+    qreal m_verticalAmendment = 0.0;
+};

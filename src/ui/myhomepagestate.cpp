@@ -1,0 +1,196 @@
+#include "myhomepagestate.h"
+
+#include "clock.h"
+#include "forecaststate.h"
+#include "forecastview.h"
+#include "log.h"
+#include "meteogramclient.h"
+#include "preferencesstore.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickWindow>
+
+namespace {
+
+constexpr qint64 resumeReloadAfterMs = 60000;
+
+// A number as the log shows it: always with a fractional part.
+QString decimal(qreal value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+QString storedText(const std::optional<QJsonValue> &value)
+{
+    if (!value)
+        return QStringLiteral("null");
+    if (value->isString())
+        return value->toString();
+    const QByteArray array = QJsonDocument(QJsonArray{*value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+} // namespace
+
+MyHomePageState::MyHomePageState(ForecastState &state, PreferencesStore &store, MeteogramClient &client,
+                                 const Clock &clock, QObject *parent)
+    : QObject(parent), m_state(state), m_store(store), m_client(client), m_clock(clock)
+{
+}
+
+MyHomePageState::~MyHomePageState() = default;
+
+void MyHomePageState::setUp(QQuickWindow *window)
+{
+    m_window = window;
+    _initPackageInfo();
+    _loadPreferences();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &MyHomePageState::onApplicationStateChanged);
+    // Changes of the window's media data build the screen again.
+    connect(window, &QWindow::widthChanged, this, [this] { setState({}); });
+    connect(window, &QWindow::heightChanged, this, [this] { setState({}); });
+    connect(window, &QWindow::screenChanged, this, [this] { setState({}); });
+    // The first frame: nothing of the application was drawn before the home screen existed.
+    window->show();
+    setState({});
+}
+
+void MyHomePageState::setState(const std::function<void()> &change)
+{
+    if (change)
+        change();
+    if (m_buildScheduled)
+        return;
+    m_buildScheduled = true;
+    QMetaObject::invokeMethod(this, &MyHomePageState::build, Qt::QueuedConnection);
+}
+
+void MyHomePageState::_initPackageInfo()
+{
+    PackageInfo::fromPlatform(this, [this](PackageInfo info) {
+        setState([this, &info] {
+            m_packageInfo = std::move(info);
+            m_state.packageInfoLoaded = true;
+        });
+    });
+}
+
+void MyHomePageState::_loadPreferences()
+{
+    m_store.open(this, [this] {
+        setState([this] {
+            const auto city = m_store.getString(QStringLiteral("city"));
+            const auto row = m_store.getString(QStringLiteral("row"));
+            const auto col = m_store.getString(QStringLiteral("col"));
+            const auto adv = m_store.getBool(QStringLiteral("adv"));
+            m_state.cityName = city.value_or(m_state.cityName);
+            m_state.cityRow = row.value_or(m_state.cityRow);
+            m_state.cityCol = col.value_or(m_state.cityCol);
+            m_state.advRemoved = adv.value_or(m_state.advRemoved);
+
+            QStringList wrongTypes;
+            for (const char *key : {"city", "row", "col", "adv"}) {
+                const auto stored = m_store.value(QLatin1String(key));
+                const bool expected = !stored || (key == std::string_view("adv") ? stored->isBool() : stored->isString());
+                if (!expected)
+                    wrongTypes.append(QLatin1String(key));
+            }
+            if (!wrongTypes.isEmpty()) {
+                debugPrintEx(QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: ")
+                             + wrongTypes.join(QLatin1String(", ")));
+            }
+            debugPrintEx(QStringLiteral("-> _loadPreferences(): %1, %2, %3")
+                             .arg(storedText(m_store.value(QStringLiteral("city"))),
+                                  storedText(m_store.value(QStringLiteral("row"))),
+                                  storedText(m_store.value(QStringLiteral("col")))));
+            m_state.prefsLoaded = true;
+        });
+    });
+}
+
+void MyHomePageState::_savePreferences()
+{
+    m_store.open(this, [this] {
+        m_store.setString(QStringLiteral("city"), m_state.cityName);
+        m_store.setString(QStringLiteral("row"), m_state.cityRow);
+        m_store.setString(QStringLiteral("col"), m_state.cityCol);
+        m_store.setBool(QStringLiteral("adv"), m_state.advRemoved);
+        debugPrintEx(QStringLiteral("_savePreferences(): %1, %2, %3").arg(m_state.cityName, m_state.cityRow, m_state.cityCol));
+    });
+}
+
+void MyHomePageState::_reload()
+{
+    setState({});
+}
+
+void MyHomePageState::reload()
+{
+    _reload();
+}
+
+void MyHomePageState::removeAdvertising()
+{
+    m_state.advRemoved = true;
+    _savePreferences();
+    _reload();
+}
+
+void MyHomePageState::toggleLegend()
+{
+    if (m_isLandscape)
+        setState([this] { m_legendHidden = !m_legendHidden; });
+}
+
+void MyHomePageState::updateInfoArrived()
+{
+    if (m_forecast)
+        m_forecast->compose();
+}
+
+void MyHomePageState::onApplicationStateChanged(Qt::ApplicationState applicationState)
+{
+    const qint64 elapsed = m_clock.nowMillis() - m_client.lastLoadMs();
+    if (applicationState == Qt::ApplicationActive && elapsed > resumeReloadAfterMs)
+        _reload();
+}
+
+void MyHomePageState::build()
+{
+    m_buildScheduled = false;
+    const QSizeF size = m_window ? QSizeF(m_window->size()) : QSizeF();
+    const bool landscape = size.width() > size.height();
+    const bool showsLegend = landscape && !m_legendHidden;
+    const bool paneChanged = showsLegend != m_showsLegend;
+
+    m_sceenSize = size;
+    debugPrintEx(QStringLiteral("-> Screen size: Size(%1, %2)").arg(decimal(size.width()), decimal(size.height())));
+
+    const auto publish = [this](auto &shown, const auto &value, void (MyHomePageState::*changed)()) {
+        if (shown == value)
+            return;
+        shown = value;
+        Q_EMIT(this->*changed)();
+    };
+    publish(m_isLandscape, landscape, &MyHomePageState::isLandscapeChanged);
+    publish(m_showsLegend, showsLegend, &MyHomePageState::showsLegendChanged);
+    publish(m_cityName, m_state.cityName, &MyHomePageState::cityNameChanged);
+    publish(m_advRemoved, m_state.advRemoved, &MyHomePageState::advRemovedChanged);
+    Q_EMIT sceenSizeChanged();
+
+    if (m_state.packageInfoLoaded && m_state.prefsLoaded) {
+        // The place keeps an error up while the new load runs, unless the legend pane came or
+        // went and the place is made anew.
+        const auto shown = (m_forecast && !paneChanged) ? m_forecast->status() : ForecastView::Status::Loading;
+        auto *view = new ForecastView(m_state, shown, this);
+        m_client._getPage(view, [view](Expected<DisplayImage> outcome) { view->complete(outcome); });
+        if (m_forecast)
+            m_forecast->deleteLater();
+        m_forecast = view;
+        Q_EMIT forecastChanged();
+    }
+    ++m_buildCount;
+    Q_EMIT built();
+}

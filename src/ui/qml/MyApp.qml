@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Meteogram
+
+ApplicationWindow {
+    id: window
+
+    required property MyHomePageState home
+
+    // Shown by the home screen's set-up: nothing is drawn before the home screen exists.
+    visible: false
+    width: 1200
+    height: 800
+    title: "Прогноз погоды"
+
+    Material.theme: Material.Light
+    Material.primary: Material.BlueGrey
+    Material.accent: Material.BlueGrey
+
+    HomePage {
+        anchors.fill: parent
+        home: window.home
+    }
+}

@@ -1,0 +1,216 @@
+#include "appshell.h"
+#include "fakeclock.h"
+#include "logcapture.h"
+#include "meteogramstandin.h"
+#include "myhomepagestate.h"
+#include "standinserver.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestHomeScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    StandInServer m_server;
+    QTemporaryDir m_dir;
+    FakeClock m_clock;
+    std::unique_ptr<AppShell> m_shell;
+    QQuickWindow *m_window = nullptr;
+
+    QString preferencesPath() const { return m_dir.filePath(QStringLiteral("Meteogram/meteogram/preferences.json")); }
+
+    [[nodiscard]] bool start()
+    {
+        Settings settings = Settings::builtIn();
+        settings.serviceUrl = m_server.baseUrl();
+        settings.updateInfoUrl = m_server.baseUrl() + QStringLiteral("/update-info.json");
+        m_shell = std::make_unique<AppShell>(settings, preferencesPath(), m_clock);
+        m_window = m_shell->build();
+        return m_window && QTest::qWaitForWindowExposed(m_window)
+            && QTest::qWaitFor([this] { return home().forecast() != nullptr; });
+    }
+
+    MyHomePageState &home() { return m_shell->home(); }
+
+    QQuickItem *item(const char *name) const
+    {
+        auto *found = m_window->findChild<QQuickItem *>(QLatin1String(name));
+        if (!found)
+            qFatal("no item %s", name);
+        return found;
+    }
+
+    QRectF sceneRect(const char *name) const
+    {
+        QQuickItem *it = item(name);
+        return it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+    }
+
+    QList<QByteArray> pageRequests() const
+    {
+        QList<QByteArray> targets;
+        for (const StandInRequest &request : m_server.requests()) {
+            if (request.url().path() == QLatin1String("/um/php/meteorogram_map_um.php"))
+                targets.append(request.target);
+        }
+        return targets;
+    }
+
+    void resize(int width, int height)
+    {
+        m_window->resize(width, height);
+        QTRY_COMPARE(home().sceenSize(), QSizeF(width, height));
+    }
+
+    void writePreferences(const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(preferencesPath()).absolutePath());
+        QFile file(preferencesPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray readPreferences() const
+    {
+        QFile file(preferencesPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.listen());
+        m_server.setHandler(MeteogramStandIn::handler());
+    }
+
+    void init() { QFile::remove(preferencesPath()); m_server.clearRequests(); }
+
+    void cleanup()
+    {
+        m_shell.reset();
+        m_window = nullptr;
+    }
+
+    void firstStart()
+    {
+        LogCapture log;
+        QVERIFY(start());
+        QCOMPARE(item("heading")->property("text").toString(), QStringLiteral("Прогноз на 48 часов для г. Калининград"));
+        QVERIFY(log.contains(QStringLiteral("-> _loadPreferences(): null, null, null")));
+        QVERIFY(log.contains(QStringLiteral("-> Screen size: Size(1200.0, 800.0)")));
+        QCOMPARE(m_window->title(), QStringLiteral("Прогноз погоды"));
+        // The first load starts only once both ready flags are set, and asks for the default place.
+        QTRY_VERIFY(!pageRequests().isEmpty());
+        QVERIFY(pageRequests().first().contains("row=339&col=241"));
+    }
+
+    void aStoredCityAloneKeepsTheDefaultGridPoint()
+    {
+        writePreferences(R"({"prefs.city":"Гусев"})");
+        LogCapture log;
+        QVERIFY(start());
+        QCOMPARE(item("heading")->property("text").toString(), QStringLiteral("Прогноз на 48 часов для г. Гусев"));
+        QVERIFY(log.contains(QStringLiteral("-> _loadPreferences(): Гусев, null, null")));
+        QTRY_VERIFY(!pageRequests().isEmpty());
+        QVERIFY(pageRequests().first().contains("row=339&col=241"));
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("legendWidth");
+        QTest::newRow("landscape") << QSize(1200, 800) << 300.0;
+        QTest::newRow("square") << QSize(800, 800) << 0.0;
+        QTest::newRow("portrait") << QSize(480, 720) << 0.0;
+    }
+
+    void layout()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, legendWidth);
+        QVERIFY(start());
+        resize(size.width(), size.height());
+        QCOMPARE(item("legendPane")->isVisible(), legendWidth > 0);
+        QCOMPARE(sceneRect("mainColumn"), QRectF(legendWidth, 0, size.width() - legendWidth, size.height()));
+        // Floating buttons: the layer sits 16 up and to the left; the menu button 20 in from its
+        // corner, the remove button flush right under a gap of height / 18 + 20.
+        QCOMPARE(sceneRect("menuButton"), QRectF(size.width() - 36 - 56, size.height() - 36 - 56, 56, 56));
+        QCOMPARE(sceneRect("removeButton"), QRectF(size.width() - 16 - 56, size.height() / 18.0 + 20 - 16, 56, 56));
+        QCOMPARE(item("menuButton")->property("toolTip").toString(), QStringLiteral("Меню"));
+        QCOMPARE(item("removeButton")->property("toolTip").toString(), QStringLiteral("Убрать рекламу"));
+    }
+
+    void buildsAreCoalescedAndEachStartsALoad()
+    {
+        QVERIFY(start());
+        QTRY_VERIFY(m_shell->state().pictureHeight > 0);
+        const int builds = home().buildCount();
+        const auto loads = pageRequests().size();
+
+        // Width and height change in one turn: one build.
+        m_window->resize(1000, 700);
+        QTRY_COMPARE(home().buildCount(), builds + 1);
+        home().reload();
+        home().reload();
+        QTRY_COMPARE(home().buildCount(), builds + 2);
+        QTRY_COMPARE(pageRequests().size(), loads + 2);
+    }
+
+    void resumeRule_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("resumed at 60000 ms") << int(Qt::ApplicationActive) << qint64(60000) << false;
+        QTest::newRow("resumed at 60001 ms") << int(Qt::ApplicationActive) << qint64(60001) << true;
+        QTest::newRow("inactive much later") << int(Qt::ApplicationInactive) << qint64(3600000) << false;
+        QTest::newRow("hidden much later") << int(Qt::ApplicationHidden) << qint64(3600000) << false;
+        QTest::newRow("suspended much later") << int(Qt::ApplicationSuspended) << qint64(3600000) << false;
+    }
+
+    void resumeRule()
+    {
+        QFETCH(int, state);
+        QFETCH(qint64, elapsed);
+        QFETCH(bool, reloads);
+        QVERIFY(start());
+        QTRY_VERIFY(m_shell->state().pictureHeight > 0);
+        m_clock.setMillis(m_clock.nowMillis() + elapsed);
+        QTest::qWait(0);
+        const int builds = home().buildCount();
+        home().onApplicationStateChanged(Qt::ApplicationState(state));
+        QCoreApplication::processEvents();
+        QCOMPARE(home().buildCount(), builds + (reloads ? 1 : 0));
+    }
+
+    void theRemoveButtonStoresTheChoice()
+    {
+        LogCapture log;
+        QVERIFY(start());
+        QTRY_VERIFY(m_shell->state().pictureHeight > 0);
+        const QPointF centre = sceneRect("removeButton").center();
+        const int builds = home().buildCount();
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(!item("removeButton")->isVisible());
+        QCOMPARE(home().buildCount(), builds + 1);
+        QTRY_COMPARE(readPreferences(),
+                     QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})").toUtf8());
+        QVERIFY(log.contains(QStringLiteral("_savePreferences(): Калининград, 339, 241")));
+
+        // A restart reads the choice back: no remove button.
+        cleanup();
+        LogCapture again;
+        QVERIFY(start());
+        QVERIFY(again.contains(QStringLiteral("-> _loadPreferences(): Калининград, 339, 241")));
+        QVERIFY(!item("removeButton")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_homescreen.moc"

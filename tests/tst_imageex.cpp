@@ -1,0 +1,401 @@
+#include "displayimage.h"
+#include "displayimageprovider.h"
+#include "imageex.h"
+#include "standinserver.h"
+#include "testtls.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QTcpServer>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+#include <zlib.h>
+
+namespace {
+
+enum Server { Plain, Tls, Closed };
+enum Outcome { Decoded, NotDecoded, Failed };
+
+// Two flat halves: colours that survive lossy codecs, and a left-right order a flip would break.
+QImage halves(QSize size, QColor left, QColor right)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(right);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width() / 2; ++x)
+            image.setPixelColor(x, y, left);
+    }
+    return image;
+}
+
+// Every pixel different, so a picture cut at the wrong place cannot pass for the right one.
+QImage numbered(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x >> 8) * 16 + (y >> 8) * 64));
+    }
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        qFatal("cannot write the %s fixture: %s", format, qPrintable(writer.errorString()));
+    return buffer.data();
+}
+
+// Qt writes no GIF, so here is one by hand: 2x1 pixels, red then blue, from a four-colour
+// palette; one image whose LZW data (minimum code size 2) holds the codes clear, 0, 1, end.
+const QByteArray gifRedBlue = QByteArray::fromHex("47494638396102000100910000"
+                                                  "ff00000000ff000000000000"
+                                                  "2c0000000002000100000202440a003b");
+
+// A real PNG whose header claims 100000x100000 pixels: 40 GB once decoded.
+QByteArray decompressionBomb(const QImage &image)
+{
+    QByteArray png = encoded(image, "png");
+    constexpr int ihdrType = 12;
+    constexpr int ihdrCrc = ihdrType + 4 + 13;
+    qToBigEndian<quint32>(100'000, png.data() + ihdrType + 4);
+    qToBigEndian<quint32>(100'000, png.data() + ihdrType + 8);
+    const auto crc = crc32(0, reinterpret_cast<const Bytef *>(png.constData() + ihdrType), 4 + 13);
+    qToBigEndian<quint32>(quint32(crc), png.data() + ihdrCrc);
+    return png;
+}
+
+// Signature, header and zlib stream header intact; the compressed rows turned into noise.
+QByteArray withCorruptRows(QByteArray png)
+{
+    const qsizetype idat = png.indexOf("IDAT") + 4;
+    for (qsizetype i = idat + 2; i < png.size() - 16; ++i)
+        png[i] = char(~png[i]);
+    return png;
+}
+
+// The held picture as its PNG shows it; null when the holder has none.
+QImage pictureOf(const ImageEx &holder)
+{
+    const Expected<QByteArray> png = holder.bufferAsPng();
+    return png.isOk() ? QImage::fromData(png.value(), "PNG") : QImage();
+}
+
+// Both null, or the same size and both halves of the same colour give or take what a lossy codec changes.
+bool looksLike(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size() || actual.isNull() != expected.isNull())
+        return false;
+    if (expected.isNull())
+        return true;
+    const int y = expected.height() / 2;
+    for (const int x : { expected.width() / 4, expected.width() * 3 / 4 }) {
+        const QColor a = actual.pixelColor(x, y);
+        const QColor e = expected.pixelColor(x, y);
+        if (qAbs(a.red() - e.red()) > 24 || qAbs(a.green() - e.green()) > 24 || qAbs(a.blue() - e.blue()) > 24)
+            return false;
+    }
+    return true;
+}
+
+bool decodedAPicture(const std::optional<Expected<bool>> &outcome)
+{
+    return outcome && outcome->isOk() && outcome->value();
+}
+
+QString idOf(const DisplayImage &image)
+{
+    return image.source().path().mid(1);
+}
+
+const QImage previous = halves({ 40, 30 }, Qt::green, Qt::yellow);
+const QImage next = halves({ 30, 20 }, Qt::red, Qt::blue);
+
+} // namespace
+
+Q_DECLARE_METATYPE(StandInResponse)
+
+class TestImageEx : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void newHolderHoldsNothing();
+    void loadDecodesByContent_data();
+    void loadDecodesByContent();
+    void crop_data();
+    void crop();
+    void headerRemovedLastsUntilTheNextDecode();
+    void eachImageAsPngIsASeparateImage();
+    void displayImageIsFoundWhileACopyLives();
+    void providerScalesDown_data();
+    void providerScalesDown();
+
+private:
+    std::optional<Expected<bool>> load(ImageEx &holder, const QString &url);
+    std::optional<Expected<bool>> serve(ImageEx &holder, const StandInResponse &answer);
+    QString pictureUrl(const StandInServer &server) const;
+
+    StandInServer m_plain;
+    StandInServer m_tls;
+    StandInResponse m_answer;
+};
+
+void TestImageEx::initTestCase()
+{
+    TestTls::trustTestCa();
+    for (StandInServer *server : { &m_plain, &m_tls })
+        server->setHandler([this](const StandInRequest &) { return m_answer; });
+    QVERIFY(m_plain.listen());
+    QVERIFY(m_tls.listenTls(TestTls::serverCert(), TestTls::serverKey()));
+}
+
+QString TestImageEx::pictureUrl(const StandInServer &server) const
+{
+    return server.baseUrl() + QStringLiteral("/mgram_pict.php?row=339&col=241");
+}
+
+std::optional<Expected<bool>> TestImageEx::load(ImageEx &holder, const QString &url)
+{
+    // The holder's owner: going first, it takes any completion still due with it.
+    QObject owner;
+    auto outcome = std::make_shared<std::optional<Expected<bool>>>();
+    holder.loadNetworkImage(url, &owner, [outcome](Expected<bool> loaded) { *outcome = std::move(loaded); });
+    if (!QTest::qWaitFor([&outcome] { return outcome->has_value(); }, 10'000))
+        return std::nullopt;
+    return *outcome;
+}
+
+std::optional<Expected<bool>> TestImageEx::serve(ImageEx &holder, const StandInResponse &answer)
+{
+    m_answer = answer;
+    return load(holder, pictureUrl(m_plain));
+}
+
+void TestImageEx::newHolderHoldsNothing()
+{
+    ImageEx holder;
+    QCOMPARE(holder.width(), 0);
+    QCOMPARE(holder.height(), 0);
+    QVERIFY(!holder.headerRemoved());
+    QVERIFY(!holder.bufferAsPng().isOk());
+    QVERIFY(!holder.imageAsPng().isOk());
+    QVERIFY(!holder.imageCrop(540, 700).isOk());
+    QCOMPARE(holder.width(), 0);
+}
+
+void TestImageEx::loadDecodesByContent_data()
+{
+    QTest::addColumn<int>("server");
+    QTest::addColumn<StandInResponse>("answer");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QImage>("held");
+    QTest::addColumn<QString>("warning");
+
+    const auto row = [](const char *name, Server server, const StandInResponse &answer, Outcome outcome,
+                         const QImage &held, const QString &warning = {}) {
+        QTest::newRow(name) << int(server) << answer << int(outcome) << held << warning;
+    };
+    const QByteArray png = encoded(next, "png");
+    const QByteArray octets = "application/octet-stream";
+
+    row("png", Plain, StandInResponse::ok("image/png", png), Decoded, next);
+    row("png over https", Tls, StandInResponse::ok("image/png", png), Decoded, next);
+    row("png labelled text/html", Plain, StandInResponse::ok("text/html", png), Decoded, next);
+    for (const char *format : { "jpeg", "bmp", "webp", "tiff", "ico" })
+        row(format, Plain, StandInResponse::ok(octets, encoded(next, format)), Decoded, next);
+    row("gif", Plain, StandInResponse::ok(octets, gifRedBlue), Decoded, halves({ 2, 1 }, Qt::red, Qt::blue));
+
+    // A 200 answer of no picture format drops the held picture and still counts as decoded.
+    row("html page", Plain,
+        StandInResponse::ok("text/html; charset=utf-8", "<!DOCTYPE html><html><body>busy</body></html>"), Decoded,
+        QImage());
+    row("empty body", Plain, StandInResponse::ok("image/png", {}), Decoded, QImage());
+
+    // Only exactly 200 counts; anything else keeps the picture.
+    row("404", Plain, StandInResponse::status(404), NotDecoded, previous);
+    StandInResponse partial = StandInResponse::status(206);
+    partial.headers = { { "Content-Type", "image/png" } };
+    partial.body = png;
+    row("206 with a picture", Plain, partial, NotDecoded, previous);
+
+    StandInResponse untyped = StandInResponse::ok("image/png", png);
+    untyped.headers.clear();
+    row("200 without Content-Type", Plain, untyped, Failed, previous);
+    row("truncated png", Plain, StandInResponse::ok("image/png", png.left(60)), Failed, previous);
+    row("corrupt png rows", Plain, StandInResponse::ok("image/png", withCorruptRows(png)), Failed, previous);
+    // Refused by the reader's allocation limit before any pixel memory is taken.
+    row("decompression bomb", Plain, StandInResponse::ok("image/png", decompressionBomb(next)), Failed, previous,
+        QStringLiteral("exceeds the current allocation limit"));
+    row("connection refused", Closed, StandInResponse::ok("image/png", png), Failed, previous);
+}
+
+void TestImageEx::loadDecodesByContent()
+{
+    QFETCH(int, server);
+    QFETCH(StandInResponse, answer);
+    QFETCH(int, outcome);
+    QFETCH(QImage, held);
+    QFETCH(QString, warning);
+
+    ImageEx holder;
+    QVERIFY(decodedAPicture(serve(holder, StandInResponse::ok("image/png", encoded(previous, "png")))));
+
+    QString url;
+    if (server == Closed) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        url = QStringLiteral("http://127.0.0.1:%1/mgram_pict.php").arg(closed.serverPort());
+    } else {
+        url = pictureUrl(server == Tls ? m_tls : m_plain);
+    }
+    m_answer = answer;
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    const auto loaded = load(holder, url);
+
+    QVERIFY(loaded);
+    QCOMPARE(loaded->isOk(), outcome != Failed);
+    if (loaded->isOk())
+        QCOMPARE(loaded->value(), outcome == Decoded);
+    else
+        QVERIFY(!loaded->error().isEmpty());
+    QCOMPARE(QSize(holder.width(), holder.height()), held.size());
+    QVERIFY(looksLike(pictureOf(holder), held));
+}
+
+void TestImageEx::crop_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QList<QSize>>("crops");
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<QRect>("kept");
+
+    const QSize meteogram(540, 700);
+    QTest::newRow("header band off") << meteogram << QList<QSize> { meteogram } << true << QRect(0, 120, 540, 580);
+    QTest::newRow("twice, at its own size")
+        << meteogram << QList<QSize> { meteogram, { 540, 580 } } << true << QRect(0, 240, 540, 460);
+    QTest::newRow("shorter than the band keeps the bottom row")
+        << QSize(540, 100) << QList<QSize> { { 540, 100 } } << true << QRect(0, 99, 540, 1);
+    QTest::newRow("smaller than the picture")
+        << meteogram << QList<QSize> { { 200, 50 } } << true << QRect(0, 120, 200, 50);
+    QTest::newRow("larger than the picture")
+        << meteogram << QList<QSize> { { 1000, 1000 } } << true << QRect(0, 120, 540, 580);
+    QTest::newRow("one row") << QSize(10, 1) << QList<QSize> { { 10, 1 } } << true << QRect(0, 0, 10, 1);
+    QTest::newRow("no width") << meteogram << QList<QSize> { { 0, 700 } } << false << QRect(QPoint(), meteogram);
+    QTest::newRow("negative height") << meteogram << QList<QSize> { { 540, -1 } } << false
+                                     << QRect(QPoint(), meteogram);
+}
+
+void TestImageEx::crop()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QList<QSize>, crops);
+    QFETCH(bool, succeeds);
+    QFETCH(QRect, kept);
+
+    const QImage original = numbered(picture);
+    ImageEx holder;
+    QVERIFY(decodedAPicture(serve(holder, StandInResponse::ok("image/png", encoded(original, "png")))));
+
+    for (const QSize size : crops)
+        QCOMPARE(holder.imageCrop(size.width(), size.height()).isOk(), succeeds);
+
+    QCOMPARE(holder.headerRemoved(), succeeds);
+    QCOMPARE(QSize(holder.width(), holder.height()), kept.size());
+    QCOMPARE(pictureOf(holder).convertToFormat(QImage::Format_RGB32), original.copy(kept));
+}
+
+void TestImageEx::headerRemovedLastsUntilTheNextDecode()
+{
+    const StandInResponse picture = StandInResponse::ok("image/png", encoded(numbered({ 540, 700 }), "png"));
+    ImageEx holder;
+    QVERIFY(decodedAPicture(serve(holder, picture)));
+    QVERIFY(!holder.headerRemoved());
+
+    QVERIFY(holder.imageCrop(540, 700).isOk());
+    QVERIFY(holder.headerRemoved());
+
+    const auto notFound = serve(holder, StandInResponse::status(404));
+    QVERIFY(notFound && notFound->isOk() && !notFound->value());
+    QVERIFY(holder.headerRemoved());
+    QCOMPARE(holder.height(), 580);
+
+    QVERIFY(decodedAPicture(serve(holder, picture)));
+    QVERIFY(!holder.headerRemoved());
+    QCOMPARE(holder.height(), 700);
+}
+
+void TestImageEx::eachImageAsPngIsASeparateImage()
+{
+    const QImage original = numbered({ 64, 48 });
+    ImageEx holder;
+    QVERIFY(decodedAPicture(serve(holder, StandInResponse::ok("image/png", encoded(original, "png")))));
+
+    const Expected<DisplayImage> first = holder.imageAsPng();
+    const Expected<DisplayImage> second = holder.imageAsPng();
+    QVERIFY(first.isOk() && second.isOk());
+    QVERIFY(!first.value().isNull());
+    QCOMPARE_NE(first.value().source(), second.value().source());
+    QCOMPARE(first.value().source().scheme(), QStringLiteral("image"));
+    QCOMPARE(first.value().source().host(), QString::fromLatin1(DisplayImageProvider::id));
+
+    DisplayImageProvider provider;
+    for (const DisplayImage &image : { first.value(), second.value() }) {
+        QSize size;
+        const QImage shown = provider.requestImage(idOf(image), &size, {});
+        QCOMPARE(size, original.size());
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), original);
+    }
+}
+
+void TestImageEx::displayImageIsFoundWhileACopyLives()
+{
+    DisplayImage image = DisplayImage::fromPng(encoded(next, "png"));
+    const QString id = idOf(image);
+    std::optional<DisplayImage> copy = image;
+    image = DisplayImage();
+    QCOMPARE(DisplayImage::find(id).png(), copy->png());
+
+    copy.reset();
+    QVERIFY(DisplayImage::find(id).isNull());
+    QVERIFY(DisplayImage().source().isEmpty());
+    DisplayImageProvider provider;
+    QSize size;
+    QVERIFY(provider.requestImage(id, &size, {}).isNull());
+    QVERIFY(provider.requestImage(QStringLiteral("not-a-number"), &size, {}).isNull());
+}
+
+void TestImageEx::providerScalesDown_data()
+{
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("shown");
+
+    QTest::newRow("nothing asked") << QSize() << QSize(540, 660);
+    QTest::newRow("width only") << QSize(270, 0) << QSize(270, 330);
+    QTest::newRow("height only") << QSize(0, 330) << QSize(270, 330);
+    QTest::newRow("fits the narrower side") << QSize(270, 1000) << QSize(270, 330);
+    QTest::newRow("never enlarged") << QSize(1080, 1320) << QSize(540, 660);
+}
+
+void TestImageEx::providerScalesDown()
+{
+    QFETCH(QSize, requested);
+    QFETCH(QSize, shown);
+
+    const DisplayImage image = DisplayImage::fromPng(encoded(numbered({ 540, 660 }), "png"));
+    DisplayImageProvider provider;
+    QSize size;
+    QCOMPARE(provider.requestImage(idOf(image), &size, requested).size(), shown);
+    QCOMPARE(size, QSize(540, 660));
+}
+
+QTEST_MAIN(TestImageEx)
+#include "tst_imageex.moc"

@@ -1,0 +1,344 @@
+#include "fakeclock.h"
+#include "forecaststate.h"
+#include "logcapture.h"
+#include "meteogramclient.h"
+#include "settings.h"
+#include "standinserver.h"
+#include "testtls.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+const QByteArray goodPage = "<script language='javascript'>var UM_SYYYY=\"2026\";var UM_SMM=\"12\";"
+                            "var UM_SDD=\"15\";var UM_SST=\"06\";</script><html>...</html>";
+
+// A picture whose header band (the top 120 rows) is red and whose chart is blue.
+QImage meteogram(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, width, std::min(120, height), Qt::red);
+    return image;
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}
+
+QImage shown(const Expected<DisplayImage> &outcome)
+{
+    return outcome.isOk() ? QImage::fromData(outcome.value().png()) : QImage();
+}
+
+} // namespace
+
+class TestMeteogramClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    // What the stand-in answers; the tests change it between loads.
+    StandInResponse m_page;
+    StandInResponse m_picture;
+    StandInServer m_server;
+    Settings m_settings;
+    FakeClock m_clock;
+    std::unique_ptr<ForecastState> m_state;
+    std::unique_ptr<MeteogramClient> m_client;
+
+    Expected<DisplayImage> load()
+    {
+        std::optional<Expected<DisplayImage>> outcome;
+        QObject caller;
+        m_client->_getPage(&caller, [&](Expected<DisplayImage> result) { outcome = std::move(result); });
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 10000))
+            return Expected<DisplayImage>::fail(QStringLiteral("test: the load never ended"));
+        return *outcome;
+    }
+
+    QList<QUrl> requestsTo(const QString &path) const
+    {
+        QList<QUrl> urls;
+        for (const StandInRequest &request : m_server.requests()) {
+            if (request.url().path() == path)
+                urls.append(request.url());
+        }
+        return urls;
+    }
+
+    int pictureRequests() const { return requestsTo(QStringLiteral("/um/metco/mgram_pict.php")).size(); }
+
+    void givenAGoodLoad()
+    {
+        QVERIFY(load().isOk());
+        m_server.clearRequests();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.listen());
+        m_server.setHandler([this](const StandInRequest &request) {
+            return request.url().path() == QLatin1String("/um/php/meteorogram_map_um.php") ? m_page : m_picture;
+        });
+        m_settings.serviceUrl = m_server.baseUrl();
+    }
+
+    void init()
+    {
+        m_page = StandInResponse::ok("text/html; charset=utf-8", goodPage);
+        m_picture = StandInResponse::ok("image/png", png(meteogram(540, 700)));
+        m_server.clearRequests();
+        m_state = std::make_unique<ForecastState>();
+        m_state->pictureUrlTemplate = m_settings.pictureUrlTemplate();
+        m_client = std::make_unique<MeteogramClient>(*m_state, m_settings, m_clock);
+    }
+
+    void aLoadAsksForThePageThenThePicture()
+    {
+        LogCapture log;
+        m_clock.setMillis(1'765'800'123'456);
+        const auto outcome = load();
+        QVERIFY2(outcome.isOk(), qPrintable(outcome.error()));
+        QCOMPARE(shown(outcome).size(), QSize(540, 700));
+
+        const QString page = m_server.baseUrl() + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en");
+        const QString picture = m_server.baseUrl()
+            + QStringLiteral("/um/metco/mgram_pict.php?ntype=0u&fdate=2026121506&row=339&col=241&lang=en&dummy=1765800123");
+        QCOMPARE(log.lines(), QStringList({
+                                  QStringLiteral("-> getPage(mainpage):  ") + page,
+                                  QStringLiteral("-> getImage(forecast):  ") + picture,
+                                  QStringLiteral("-> Image size: 540x700"),
+                              }));
+        QCOMPARE(m_server.requests().size(), 2);
+        QCOMPARE(m_server.requests().at(0).target, QUrl(page).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+        QCOMPARE(m_server.requests().at(1).target, QUrl(picture).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+        QCOMPARE(m_state->runStamp, QStringLiteral("2026121506"));
+        QCOMPARE(m_state->cacheBuster, QStringLiteral("1765800123"));
+        QCOMPARE(m_state->pictureWidth, 540);
+        QCOMPARE(m_state->pictureHeight, 700);
+        QCOMPARE(m_client->lastLoadMs(), 1'765'800'123'456);
+    }
+
+    void theCacheBusterFollowsTheClock()
+    {
+        m_clock.setMillis(1'000'999);
+        QCOMPARE(m_client->_makeURL().section(QLatin1String("dummy="), 1), QStringLiteral("1000"));
+        m_clock.setMillis(1'000'001);
+        QCOMPARE(m_client->_makeURL().section(QLatin1String("dummy="), 1), QStringLiteral("1000"));
+        m_clock.setMillis(1'001'000);
+        QCOMPARE(m_client->_makeURL().section(QLatin1String("dummy="), 1), QStringLiteral("1001"));
+    }
+
+    void aTemplateIsFilledAsItStands()
+    {
+        m_state->pictureUrlTemplate = QStringLiteral("https://mirror.example/%row%/%col%/%row%.png?x=%unknown%");
+        m_state->cityRow = QStringLiteral("a b");
+        QCOMPARE(m_client->_makeURL(), QStringLiteral("https://mirror.example/a b/241/a b.png?x=%unknown%"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("afterAGoodLoad");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<int>("pictureRequests");
+        QTest::addColumn<QString>("stamp");
+
+        for (const bool after : {false, true}) {
+            const QString when = after ? QStringLiteral(" after a good load") : QStringLiteral(" on the first load");
+            for (const int status : {204, 404, 500})
+                QTest::addRow("page %d%s", status, qPrintable(when)) << QStringLiteral("page %1").arg(status) << after << after << 0 << (after ? QStringLiteral("2026121506") : QString());
+            QTest::addRow("picture 404%s", qPrintable(when)) << QStringLiteral("picture 404") << after << after << 1 << QStringLiteral("2026121506");
+        }
+        QTest::newRow("page without the script element") << QStringLiteral("no script") << false << true << 1 << QString();
+        QTest::newRow("page without UM_SST") << QStringLiteral("no UM_SST") << false << true << 1 << QStringLiteral("20261215");
+        QTest::newRow("page with a byte-order mark") << QStringLiteral("bom") << false << true << 1 << QString();
+        QTest::newRow("page in a charset it does not decode in") << QStringLiteral("bad charset") << false << false << 0 << QString();
+        QTest::newRow("page Content-Type that does not parse") << QStringLiteral("bad content type") << false << false << 0 << QString();
+        QTest::newRow("HTML as the picture") << QStringLiteral("html picture") << true << false << 1 << QStringLiteral("2026121506");
+        QTest::newRow("PNG labelled as HTML") << QStringLiteral("mislabelled") << false << true << 1 << QStringLiteral("2026121506");
+        QTest::newRow("picture without Content-Type") << QStringLiteral("no content type") << false << false << 1 << QStringLiteral("2026121506");
+        QTest::newRow("picture cut off") << QStringLiteral("cut") << false << false << 1 << QStringLiteral("2026121506");
+        QTest::newRow("picture after 5 redirects") << QStringLiteral("5 redirects") << false << true << 6 << QStringLiteral("2026121506");
+        QTest::newRow("picture after 6 redirects") << QStringLiteral("6 redirects") << false << false << 6 << QStringLiteral("2026121506");
+    }
+
+    void failures()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, afterAGoodLoad);
+        QFETCH(bool, succeeds);
+        QFETCH(int, pictureRequests);
+        QFETCH(QString, stamp);
+
+        if (afterAGoodLoad)
+            givenAGoodLoad();
+        const QImage before = m_client->picture().width() ? shown(m_client->picture().imageAsPng()) : QImage();
+
+        if (situation.startsWith(QLatin1String("page ")))
+            m_page = StandInResponse::status(situation.mid(5).toInt());
+        else if (situation == QLatin1String("picture 404"))
+            m_picture = StandInResponse::status(404);
+        else if (situation == QLatin1String("no script"))
+            m_page.body = "<html><body>" + goodPage + "</body></html>";
+        else if (situation == QLatin1String("no UM_SST"))
+            m_page.body = QByteArray(goodPage).replace("UM_SST", "UM_XXX");
+        else if (situation == QLatin1String("bom"))
+            m_page.body = "\xef\xbb\xbf" + goodPage;
+        else if (situation == QLatin1String("bad charset"))
+            m_page.body = goodPage + "\xff\xfe";
+        else if (situation == QLatin1String("bad content type"))
+            m_page.headers = {{"Content-Type", "text/html; charset"}};
+        else if (situation == QLatin1String("html picture"))
+            m_picture = StandInResponse::ok("image/png", "<html><body>Service unavailable</body></html>");
+        else if (situation == QLatin1String("mislabelled"))
+            m_picture.headers = {{"Content-Type", "text/html"}};
+        else if (situation == QLatin1String("no content type"))
+            m_picture.headers.clear();
+        else if (situation == QLatin1String("cut"))
+            m_picture.cutAfter = 300;
+        if (situation.endsWith(QLatin1String("redirects"))) {
+            const int hops = situation.section(QLatin1Char(' '), 0, 0).toInt();
+            const StandInResponse image = m_picture;
+            m_server.setHandler([this, image, hops](const StandInRequest &request) {
+                const QUrl url = request.url();
+                if (url.path() == QLatin1String("/um/php/meteorogram_map_um.php"))
+                    return m_page;
+                const int hop = url.path() == QLatin1String("/um/metco/mgram_pict.php") ? 0 : url.path().section(QLatin1Char('/'), -1).toInt();
+                return hop < hops ? StandInResponse::redirect("/hop/" + QByteArray::number(hop + 1)) : image;
+            });
+        }
+
+        const auto outcome = load();
+        m_server.setHandler([this](const StandInRequest &request) {
+            return request.url().path() == QLatin1String("/um/php/meteorogram_map_um.php") ? m_page : m_picture;
+        });
+        QCOMPARE(outcome.isOk(), succeeds);
+        QCOMPARE(m_server.requests().size() - 1, pictureRequests); // after the one page request
+        QCOMPARE(m_state->runStamp, stamp);
+        if (succeeds && afterAGoodLoad)
+            QCOMPARE(shown(outcome), before); // the previous forecast, shown again
+        if (situation == QLatin1String("html picture")) {
+            QCOMPARE(m_state->pictureWidth, 0);
+            QCOMPARE(m_state->pictureHeight, 0);
+        }
+    }
+
+    void aFailedPageRequestIsLoggedAndChangesNothing_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("refused connection") << false;
+        QTest::newRow("untrusted certificate") << true;
+    }
+
+    void aFailedPageRequestIsLoggedAndChangesNothing()
+    {
+        QFETCH(bool, tls);
+        StandInServer other;
+        QVERIFY(tls ? other.listenTls(TestTls::untrustedCert(), TestTls::untrustedKey()) : other.listen());
+        other.setHandler([](const StandInRequest &) { return StandInResponse::ok("text/html", goodPage); });
+        Settings settings = m_settings;
+        settings.serviceUrl = other.baseUrl();
+        if (!tls)
+            other.close();
+        MeteogramClient client(*m_state, settings, m_clock);
+        m_client.reset();
+
+        LogCapture log;
+        std::optional<Expected<DisplayImage>> outcome;
+        QObject caller;
+        client._getPage(&caller, [&](Expected<DisplayImage> result) { outcome = std::move(result); });
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!outcome->isOk());
+        QCOMPARE(log.linesStartingWith(QStringLiteral("<!> Error during HTTP request: ")).size(), 1);
+        QCOMPARE(m_state->runStamp, QString());
+        QCOMPARE(m_state->cacheBuster, QString());
+        QCOMPARE(client.lastLoadMs(), 0);
+    }
+
+    void theHeaderBandIsCroppedOnce()
+    {
+        m_state->advRemoved = true;
+        const auto first = load();
+        QCOMPARE(shown(first).size(), QSize(540, 580));
+        QCOMPARE(m_state->pictureHeight, 700); // before the crop
+        QCOMPARE(shown(first).pixelColor(0, 0), QColor(Qt::blue));
+
+        // Held on after a picture answer other than 200: the band is gone already.
+        m_picture = StandInResponse::status(404);
+        const auto held = load();
+        QCOMPARE(shown(held).size(), QSize(540, 580));
+        QCOMPARE(m_state->pictureHeight, 580);
+    }
+
+    void aPictureHeldOnFromBeforeTheRemovalLosesItsBand()
+    {
+        givenAGoodLoad();
+        m_state->advRemoved = true;
+        m_picture = StandInResponse::status(404);
+        QCOMPARE(shown(load()).size(), QSize(540, 580));
+    }
+
+    void onlyHttpPictureAddressesAreFetched()
+    {
+        LogCapture log;
+        m_state->pictureUrlTemplate = QStringLiteral("file:///etc/passwd?%dummy%");
+        QVERIFY(!load().isOk());
+        QCOMPARE(pictureRequests(), 0);
+        QCOMPARE(log.linesStartingWith(QStringLiteral("<!> the picture address is not an http or https address")).size(), 1);
+    }
+
+    void aReplacedLoadRunsToItsEnd()
+    {
+        m_picture.delayMs = 200;
+        bool called = false;
+        {
+            QObject caller;
+            m_client->_getPage(&caller, [&](Expected<DisplayImage>) { called = true; });
+        }
+        QTRY_COMPARE(m_state->pictureHeight, 700);
+        QVERIFY(!called);
+    }
+
+    void pageVariables_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("value");
+        const QString tag = QStringLiteral("<script language='javascript'>");
+        QTest::newRow("digits") << tag + QStringLiteral(R"(var UM_SMM="12";)") << QStringLiteral("12");
+        QTest::newRow("tag in capitals") << QStringLiteral(R"(<SCRIPT LANGUAGE='JAVASCRIPT'>UM_SMM="07")") << QStringLiteral("07");
+        QTest::newRow("empty quotes") << tag + QStringLiteral(R"(UM_SMM="")") << QString();
+        QTest::newRow("space before =") << tag + QStringLiteral(R"(UM_SMM ="12")") << QString();
+        QTest::newRow("space after =") << tag + QStringLiteral(R"(UM_SMM= "12")") << QString();
+        QTest::newRow("name in lower case") << tag + QStringLiteral(R"(um_smm="12")") << QString();
+        QTest::newRow("tail of a longer name") << tag + QStringLiteral(R"(XUM_SMM="05")") << QStringLiteral("05");
+        QTest::newRow("letters skipped, later match") << tag + QStringLiteral(R"(UM_SMM="1a";UM_SMM="11")") << QStringLiteral("11");
+        QTest::newRow("spaced, then a match") << tag + QStringLiteral(R"(UM_SMM = "1";UM_SMM="03")") << QStringLiteral("03");
+        QTest::newRow("single quotes") << tag + QStringLiteral("UM_SMM='12'") << QString();
+        QTest::newRow("other digits than ASCII") << tag + QStringLiteral("UM_SMM=\"\u0661\u0662\"") << QString();
+        QTest::newRow("no tag") << QStringLiteral(R"(<html>UM_SMM="12")") << QString();
+        QTest::newRow("blank line first") << QStringLiteral("\n") + tag + QStringLiteral(R"(UM_SMM="12")") << QString();
+        QTest::newRow("byte-order mark first") << QStringLiteral("\ufeff") + tag + QStringLiteral(R"(UM_SMM="12")") << QString();
+        QTest::newRow("empty body") << QString() << QString();
+    }
+
+    void pageVariables()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, value);
+        QCOMPARE(MeteogramClient::_getMeteoJSVarS(body, QStringLiteral("UM_SMM")), value);
+    }
+};
+
+QTEST_MAIN(TestMeteogramClient)
+#include "tst_meteogramclient.moc"

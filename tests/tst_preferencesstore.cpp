@@ -1,0 +1,149 @@
+#include "logcapture.h"
+#include "preferencesstore.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPreferencesStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString writeFile(const QByteArray &content)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("preferences.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write the fixture");
+        return path;
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void openAndWait(PreferencesStore &store)
+    {
+        bool ready = false;
+        QObject context;
+        store.open(&context, [&] { ready = true; });
+        QVERIFY(!ready); // never synchronously
+        QTRY_VERIFY(ready);
+    }
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); QFile::remove(m_dir.filePath(QStringLiteral("preferences.json"))); }
+
+    void firstSaveWritesTheStoredForm()
+    {
+        // Folders are made as needed; the file is compact UTF-8 in the order of the writes.
+        const QString path = m_dir.filePath(QStringLiteral("Company/Product/preferences.json"));
+        PreferencesStore store(path);
+        openAndWait(store);
+        store.setString(QStringLiteral("city"), QStringLiteral("Калининград"));
+        store.setString(QStringLiteral("row"), QStringLiteral("339"));
+        store.setString(QStringLiteral("col"), QStringLiteral("241"));
+        store.setBool(QStringLiteral("adv"), true);
+        QCOMPARE(readFile(path),
+                 QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})").toUtf8());
+
+        PreferencesStore again(path);
+        openAndWait(again);
+        QCOMPARE(again.getString(QStringLiteral("city")), QStringLiteral("Калининград"));
+        QCOMPARE(again.getBool(QStringLiteral("adv")), true);
+        // A rewrite keeps the members where they stand.
+        again.setString(QStringLiteral("city"), QStringLiteral("Гусев"));
+        QCOMPARE(readFile(path),
+                 QStringLiteral(R"({"prefs.city":"Гусев","prefs.row":"339","prefs.col":"241","prefs.adv":true})").toUtf8());
+    }
+
+    void onlyPrefixedMembersAreSettings()
+    {
+        const QString path = writeFile(R"({"other.city":"Гусев","city":"Неман","prefs.row":"400","x":{"y":[1,2]}})");
+        PreferencesStore store(path);
+        openAndWait(store);
+        QCOMPARE(store.getString(QStringLiteral("city")), std::nullopt);
+        QCOMPARE(store.getString(QStringLiteral("row")), QStringLiteral("400"));
+        // What is not ours stays in the file.
+        store.setBool(QStringLiteral("adv"), false);
+        QCOMPARE(readFile(path), QByteArray(R"({"other.city":"Гусев","city":"Неман","prefs.row":"400","x":{"y":[1,2]},"prefs.adv":false})"));
+    }
+
+    void opensShareTheFirstRead()
+    {
+        const QString path = writeFile(R"({"prefs.city":"Гусев"})");
+        PreferencesStore store(path);
+        QObject context;
+        QStringList seen;
+        store.open(&context, [&] { seen << store.getString(QStringLiteral("city")).value_or(QString()); });
+        store.open(&context, [&] { seen << store.getString(QStringLiteral("city")).value_or(QString()); });
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen, QStringList({QStringLiteral("Гусев"), QStringLiteral("Гусев")}));
+
+        // Later opens reuse the store in memory: the file is not read again.
+        writeFile(R"({"prefs.city":"Неман"})");
+        openAndWait(store);
+        QCOMPARE(store.getString(QStringLiteral("city")), QStringLiteral("Гусев"));
+    }
+
+    void anOpenWhoseReceiverIsGoneIsDropped()
+    {
+        PreferencesStore store(writeFile("{}"));
+        bool called = false;
+        {
+            QObject context;
+            store.open(&context, [&] { called = true; });
+        }
+        openAndWait(store);
+        QVERIFY(!called);
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("blank") << QByteArray(" \n") << false;
+        QTest::newRow("not JSON") << QByteArray("{\"prefs.city\": ") << true;
+        QTest::newRow("array") << QByteArray(R"(["prefs.city","Гусев"])") << true;
+        QTest::newRow("string") << QByteArray(R"("prefs.city")") << true;
+        QTest::newRow("wrong types") << QByteArray(R"({"prefs.city":1,"prefs.row":null,"prefs.col":["2"],"prefs.adv":"true"})") << false;
+    }
+
+    void badFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, warns);
+        LogCapture log;
+        PreferencesStore store(writeFile(content));
+        openAndWait(store);
+        for (const char *key : {"city", "row", "col"})
+            QCOMPARE(store.getString(QLatin1String(key)), std::nullopt);
+        QCOMPARE(store.getBool(QStringLiteral("adv")), std::nullopt);
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")).size(), warns ? 1 : 0);
+        // The store still works and writes a whole new file.
+        store.setBool(QStringLiteral("adv"), true);
+        QVERIFY(readFile(store.filePath()).contains(R"("prefs.adv":true)"));
+    }
+
+    void aFailedWriteKeepsTheValueInMemory()
+    {
+        // A file where the folder should be: the folder can never be made.
+        const QString blocker = writeFile("x");
+        LogCapture log;
+        PreferencesStore store(blocker + QStringLiteral("/sub/preferences.json"));
+        openAndWait(store);
+        store.setString(QStringLiteral("city"), QStringLiteral("Гусев"));
+        QCOMPARE(store.getString(QStringLiteral("city")), QStringLiteral("Гусев"));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("<!> Could not save the preferences")).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferencesStore)
+#include "tst_preferencesstore.moc"

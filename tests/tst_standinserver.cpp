@@ -1,0 +1,420 @@
+#include "meteogramstandin.h"
+#include "standinrequestparser.h"
+#include "standinserver.h"
+#include "testtls.h"
+
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+class TestStandInServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void meteogramRoutes_data();
+    void meteogramRoutes();
+    void latestRunStamp_data();
+    void latestRunStamp();
+    void pageStartsWithTheRunVariables();
+    void picture_data();
+    void picture();
+
+    void tls_data();
+    void tls();
+    void cutAfterClosesMidBody();
+    void hangKeepsTheRequestOpenUntilAborted();
+    void redirectIsFollowed();
+    void headersAreSentVerbatim();
+
+    void parser_data();
+    void parser();
+    void manyConcurrentConnections();
+    void clientsLeavingEarly_data();
+    void clientsLeavingEarly();
+
+private:
+    QNetworkReply *get(const QString &url);
+    static bool finish(QNetworkReply *reply);
+    static int socketsOf(const StandInServer &server);
+
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
+
+void TestStandInServer::initTestCase()
+{
+    TestTls::trustTestCa();
+}
+
+void TestStandInServer::init()
+{
+    m_manager = std::make_unique<QNetworkAccessManager>();
+}
+
+void TestStandInServer::cleanup()
+{
+    m_manager.reset();
+}
+
+QNetworkReply *TestStandInServer::get(const QString &url)
+{
+    return m_manager->get(QNetworkRequest(QUrl(url)));
+}
+
+bool TestStandInServer::finish(QNetworkReply *reply)
+{
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    return reply->isFinished() || finished.wait(10000);
+}
+
+int TestStandInServer::socketsOf(const StandInServer &server)
+{
+    return int(server.findChildren<QTcpSocket *>().size());
+}
+
+void TestStandInServer::meteogramRoutes_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("bodyStart");
+
+    QTest::newRow("page") << "/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en"
+                          << 200 << QByteArray("text/html; charset=utf-8")
+                          << QByteArray("<script language='javascript'>var UM_SYYYY=\"");
+    QTest::newRow("picture")
+        << "/um/metco/mgram_pict.php?ntype=0u&fdate=2026121506&row=339&col=241&lang=en&dummy=7"
+        << 200 << QByteArray("image/png") << QByteArray("\x89PNG");
+    QTest::newRow("picture without a query")
+        << "/um/metco/mgram_pict.php" << 200 << QByteArray("image/png") << QByteArray("\x89PNG");
+    QTest::newRow("update info") << "/update-info.json" << 200 << QByteArray("application/json")
+                                 << QByteArray(R"({"update_url":"false","url":"","build":"1"})");
+    QTest::newRow("unknown path") << "/um/php/other.php?row=1" << 404 << QByteArray("text/plain")
+                                  << QByteArray();
+}
+
+void TestStandInServer::meteogramRoutes()
+{
+    QFETCH(QString, target);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, bodyStart);
+
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setHandler(MeteogramStandIn::handler());
+    QSignalSpy received(&server, &StandInServer::requestReceived);
+    QNetworkReply *reply = get(server.baseUrl() + target);
+    QVERIFY(finish(reply));
+
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+    QCOMPARE(reply->rawHeader("Content-Type"), contentType);
+    QVERIFY(reply->readAll().startsWith(bodyStart));
+    QCOMPARE(received.size(), 1);
+    const QList<StandInRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].method, QByteArray("GET"));
+    QCOMPARE(requests[0].target, target.toLatin1());
+    QCOMPARE(requests[0].header("HOST"), QByteArray("127.0.0.1:") + QByteArray::number(server.port()));
+}
+
+void TestStandInServer::latestRunStamp_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("stamp");
+
+    const auto utc = [](const char *text) { return QDateTime::fromString(QLatin1String(text), Qt::ISODate); };
+    QTest::newRow("run just 4 hours old") << utc("2026-12-15T10:00:00Z") << "2026121506";
+    QTest::newRow("one second short of it") << utc("2026-12-15T09:59:59Z") << "2026121500";
+    QTest::newRow("previous day's last run") << utc("2026-12-15T03:59:00Z") << "2026121418";
+    QTest::newRow("previous year's last run") << utc("2027-01-01T02:00:00Z") << "2026123118";
+    QTest::newRow("local time given") << utc("2026-12-15T13:30:00+03:00") << "2026121506";
+}
+
+void TestStandInServer::latestRunStamp()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, stamp);
+    QCOMPARE(MeteogramStandIn::latestRunStamp(now), stamp);
+}
+
+void TestStandInServer::pageStartsWithTheRunVariables()
+{
+    const QByteArray page = MeteogramStandIn::page(QStringLiteral("2026121506"));
+    QVERIFY(page.startsWith("<script language='javascript'>"
+                            R"(var UM_SYYYY="2026";var UM_SMM="12";var UM_SDD="15";var UM_SST="06";)"));
+    QVERIFY(page.contains("</html>"));
+}
+
+void TestStandInServer::picture_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("540") << 540;
+    QTest::newRow("630") << 630;
+}
+
+void TestStandInServer::picture()
+{
+    QFETCH(int, width);
+    const QString row = QStringLiteral("339");
+    const QString col = QStringLiteral("241");
+    const QImage image = MeteogramStandIn::picture(row, col, QStringLiteral("2026121506"), width);
+
+    QCOMPARE(image.size(), QSize(width, width + 120));
+    const QColor orange(0xFF, 0x8C, 0x00);
+    QCOMPARE(image.pixelColor(2, 2), orange);
+    QCOMPARE(image.pixelColor(width - 3, 117), orange);
+    QCOMPARE(image.pixelColor(width / 2, 119), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(2, 120), QColor(Qt::white));
+    // The advertising text is black on the band's middle line.
+    bool blackText = false;
+    for (int x = 0; x < width && !blackText; ++x)
+        blackText = image.pixelColor(x, 60) == QColor(Qt::black);
+    QVERIFY(blackText);
+
+    QCOMPARE(MeteogramStandIn::picture(row, col, QStringLiteral("2026121506"), width), image);
+    QVERIFY(MeteogramStandIn::picture(row, col, QStringLiteral("2026121512"), width) != image);
+    QVERIFY(MeteogramStandIn::picture(QStringLiteral("340"), col, QStringLiteral("2026121506"), width)
+            != image);
+}
+
+void TestStandInServer::tls_data()
+{
+    QTest::addColumn<QString>("cert");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QNetworkReply::NetworkError>("error");
+
+    QTest::newRow("signed by the trusted test CA")
+        << TestTls::serverCert() << TestTls::serverKey() << QNetworkReply::NoError;
+    QTest::newRow("untrusted self-signed") << TestTls::untrustedCert() << TestTls::untrustedKey()
+                                           << QNetworkReply::SslHandshakeFailedError;
+}
+
+void TestStandInServer::tls()
+{
+    QFETCH(QString, cert);
+    QFETCH(QString, key);
+    QFETCH(QNetworkReply::NetworkError, error);
+
+    StandInServer server;
+    QVERIFY(server.listenTls(cert, key));
+    QCOMPARE(server.baseUrl(), QStringLiteral("https://127.0.0.1:%1").arg(server.port()));
+    server.setHandler(MeteogramStandIn::handler());
+    QNetworkReply *reply = get(server.baseUrl() + QStringLiteral("/update-info.json"));
+    QVERIFY(finish(reply));
+
+    QCOMPARE(reply->error(), error);
+    QCOMPARE(server.requests().size(), error == QNetworkReply::NoError ? 1 : 0);
+    QTRY_COMPARE(socketsOf(server), 0);
+}
+
+void TestStandInServer::cutAfterClosesMidBody()
+{
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setHandler([](const StandInRequest &) {
+        StandInResponse response = StandInResponse::ok("application/octet-stream",
+                                                       QByteArray(10000, 'x'));
+        response.cutAfter = 100;
+        return response;
+    });
+    QNetworkReply *reply = get(server.baseUrl() + QStringLiteral("/file"));
+    QVERIFY(finish(reply));
+
+    QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toInt(), 10000);
+    QCOMPARE_NE(reply->error(), QNetworkReply::NoError);
+    QVERIFY(reply->readAll().size() <= 100);
+}
+
+void TestStandInServer::hangKeepsTheRequestOpenUntilAborted()
+{
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setHandler([](const StandInRequest &request) {
+        StandInResponse response = StandInResponse::ok("text/plain", "done");
+        response.hang = request.target == "/hang";
+        return response;
+    });
+    QNetworkReply *hanging = get(server.baseUrl() + QStringLiteral("/hang"));
+    QTRY_COMPARE(server.requests().size(), 1);
+    // A later request on another connection is answered while the first one still waits.
+    QNetworkReply *answered = get(server.baseUrl() + QStringLiteral("/other"));
+    QVERIFY(finish(answered));
+    QCOMPARE(answered->readAll(), QByteArray("done"));
+    QVERIFY(!hanging->isFinished());
+
+    hanging->abort();
+    QVERIFY(hanging->isFinished());
+    QCOMPARE(hanging->error(), QNetworkReply::OperationCanceledError);
+    QTRY_COMPARE(socketsOf(server), 0);
+}
+
+void TestStandInServer::redirectIsFollowed()
+{
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setHandler([](const StandInRequest &request) {
+        return request.url().path() == QLatin1String("/old")
+                   ? StandInResponse::redirect("/new?x=1", 301)
+                   : StandInResponse::ok("text/plain", "moved");
+    });
+    QNetworkReply *reply = get(server.baseUrl() + QStringLiteral("/old"));
+    QVERIFY(finish(reply));
+
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->url(), QUrl(server.baseUrl() + QStringLiteral("/new?x=1")));
+    QCOMPARE(reply->readAll(), QByteArray("moved"));
+    const QList<StandInRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[0].target, QByteArray("/old"));
+    QCOMPARE(requests[1].target, QByteArray("/new?x=1"));
+}
+
+void TestStandInServer::headersAreSentVerbatim()
+{
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setHandler([](const StandInRequest &) {
+        StandInResponse response;
+        response.headers = {{"X-Odd-Case", "a  b"}};
+        response.body = "body";
+        return response;
+    });
+    QNetworkReply *reply = get(server.baseUrl() + QStringLiteral("/"));
+    QVERIFY(finish(reply));
+
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(!reply->hasRawHeader("Content-Type"));
+    QCOMPARE(reply->rawHeader("X-Odd-Case"), QByteArray("a  b"));
+    QCOMPARE(reply->rawHeader("Content-Length"), QByteArray("4"));
+    QCOMPARE(reply->rawHeader("Connection"), QByteArray("close"));
+    QCOMPARE(reply->readAll(), QByteArray("body"));
+}
+
+void TestStandInServer::parser_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("errorStatus"); // 0: a complete request
+
+    const QByteArray request = "GET /a?b=1 HTTP/1.1\r\nHost: x\r\nX-Empty:\r\n\r\n";
+    QTest::newRow("plain") << request << 0;
+    QTest::newRow("with a body") << QByteArray("POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc") << 0;
+    QTest::newRow("no version") << QByteArray("GET /a\r\n\r\n") << 400;
+    QTest::newRow("header without colon") << QByteArray("GET / HTTP/1.1\r\nHost x\r\n\r\n") << 400;
+    QTest::newRow("bad length") << QByteArray("GET / HTTP/1.1\r\nContent-Length: -1\r\n\r\n") << 400;
+    QTest::newRow("chunked body")
+        << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n") << 501;
+    QTest::newRow("endless head") << "GET / HTTP/1.1\r\nX: " + QByteArray(70000, 'a') << 431;
+}
+
+void TestStandInServer::parser()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, errorStatus);
+    using State = StandInRequestParser::State;
+    const State expected = errorStatus == 0 ? State::Complete : State::Invalid;
+
+    // Whole, and one byte per packet: the same outcome, and a request is complete only with
+    // its last byte (an error may show earlier).
+    StandInRequestParser whole;
+    QCOMPARE(whole.feed(bytes), expected);
+    StandInRequestParser split;
+    qsizetype fed = 0;
+    while (fed < bytes.size() && split.feed(bytes.mid(fed, 1)) == State::Incomplete)
+        ++fed;
+    QCOMPARE(split.state(), expected);
+    if (expected == State::Complete)
+        QCOMPARE(fed, bytes.size() - 1);
+    if (errorStatus != 0) {
+        QCOMPARE(whole.errorStatus(), errorStatus);
+        QCOMPARE(split.errorStatus(), errorStatus);
+        return;
+    }
+    QCOMPARE(whole.request().target.isEmpty(), false);
+    QCOMPARE(split.request().method, whole.request().method);
+    QCOMPARE(split.request().target, whole.request().target);
+    QCOMPARE(split.request().headers, whole.request().headers);
+}
+
+void TestStandInServer::manyConcurrentConnections()
+{
+    constexpr int clients = 60;
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setExtraDelayMs(50); // keeps every connection open at the same time
+    server.setHandler([](const StandInRequest &request) {
+        return StandInResponse::ok("text/plain", request.target);
+    });
+
+    std::vector<QByteArray> answers(clients);
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < clients; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket *raw = socket.get();
+        connect(raw, &QTcpSocket::readyRead, raw, [raw, &answers, i] { answers[i] += raw->readAll(); });
+        connect(raw, &QTcpSocket::connected, raw, [raw, i] {
+            raw->write("GET /" + QByteArray::number(i) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        });
+        raw->connectToHost(QHostAddress::LocalHost, server.port());
+        sockets.push_back(std::move(socket));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), clients, 20000);
+    for (int i = 0; i < clients; ++i) {
+        QTRY_COMPARE(sockets[i]->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY2(answers[i].startsWith("HTTP/1.1 200 OK\r\n"), answers[i].constData());
+        QVERIFY(answers[i].endsWith("\r\n\r\n/" + QByteArray::number(i)));
+    }
+    QTRY_COMPARE(socketsOf(server), 0);
+}
+
+void TestStandInServer::clientsLeavingEarly_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("before sending anything") << QByteArray() << 0;
+    QTest::newRow("in the middle of the head") << QByteArray("GET /slow HTTP/1.1\r\nHo") << 0;
+    QTest::newRow("while the answer is delayed") << QByteArray("GET /slow HTTP/1.1\r\n\r\n") << 1;
+}
+
+void TestStandInServer::clientsLeavingEarly()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(int, requests);
+
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setHandler([](const StandInRequest &request) {
+        StandInResponse response = StandInResponse::ok("text/plain", "answer");
+        response.delayMs = request.target == "/slow" ? 300 : 0;
+        return response;
+    });
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(client.waitForConnected(5000));
+    QTRY_COMPARE(socketsOf(server), 1);
+    if (!sent.isEmpty()) {
+        client.write(sent);
+        QVERIFY(client.waitForBytesWritten(5000));
+    }
+    QTRY_COMPARE(server.requests().size(), requests);
+    client.abort();
+
+    QTRY_COMPARE(socketsOf(server), 0);
+    QNetworkReply *reply = get(server.baseUrl() + QStringLiteral("/next"));
+    QVERIFY(finish(reply));
+    QCOMPARE(reply->readAll(), QByteArray("answer"));
+}
+
+QTEST_MAIN(TestStandInServer)
+#include "tst_standinserver.moc"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "standinserver.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+// Kept outside MeteogramStandIn: a nested struct with member initialisers cannot be the
+// default argument of its enclosing class's functions.
+struct MeteogramStandInOptions
+{
+    int pictureWidth = 540;
+    QByteArray updateInfo = R"({"update_url":"false","url":"","build":"1"})";
+};
+
+// The meteogram service and the update-info server as the application sees them, made up
+// but believable: the page naming the latest model run, the picture, the update document.
+class MeteogramStandIn
+{
+public:
+    using Options = MeteogramStandInOptions;
+
+    static constexpr auto pagePath = "/um/php/meteorogram_map_um.php";
+    static constexpr auto picturePath = "/um/metco/mgram_pict.php";
+    static constexpr auto updateInfoPath = "/update-info.json";
+
+    // GET of the page, the picture (for any query) and the update-info document; 404 else.
+    static StandInServer::Handler handler(const Options &options = {});
+
+    // A width x (width + 120) picture: the 120-row advertising band, then the chart.
+    static QImage picture(const QString &row, const QString &col, const QString &stamp,
+                          int width = 540);
+
+    // The page naming the run of a 10-digit stamp YYYYMMDDHH.
+    static QByteArray page(const QString &stamp);
+
+    // The run the service names at that moment: the latest 00, 06, 12 or 18 UTC run that is
+    // at least 4 hours old, as YYYYMMDDHH.
+    static QString latestRunStamp(const QDateTime &now);
+};
