@@ -3,7 +3,9 @@
 //
 //   bench_picture_pipeline [--runs N]
 //
-// Prints the median, minimum and maximum of N runs per step and picture size.
+// Prints the median, minimum and maximum wall-clock time of N runs per step and picture size, and
+// the median CPU time of the process: on a shared machine the wall clock also counts the waits
+// for a core, the CPU time does not.
 
 #include "displayimageprovider.h"
 #include "imageex.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -88,25 +91,30 @@ public:
     explicit Table(int runs)
         : m_runs(runs)
     {
-        std::printf("%-34s %-8s %9s %9s %9s\n", "step", "picture", "median", "min", "max");
+        std::printf("%-34s %-8s %9s %9s %9s %9s   (ms)\n", "step", "picture", "median", "min", "max", "cpu");
     }
 
     // Times step once to warm caches and plugins, then runs times; prepare is not timed.
     void measure(const char *step, const QString &picture, const std::function<void()> &prepare,
         const std::function<void()> &work)
     {
-        QList<double> ms;
+        QList<double> wall;
+        QList<double> cpu;
         for (int run = 0; run <= m_runs; ++run) {
             prepare();
+            const std::clock_t cpuStart = std::clock();
             QElapsedTimer timer;
             timer.start();
             work();
-            if (run > 0)
-                ms.append(double(timer.nsecsElapsed()) / 1e6);
+            if (run > 0) {
+                wall.append(double(timer.nsecsElapsed()) / 1e6);
+                cpu.append(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
+            }
         }
-        std::sort(ms.begin(), ms.end());
-        std::printf(
-            "%-34s %-8s %9.2f %9.2f %9.2f\n", step, qPrintable(picture), ms[ms.size() / 2], ms.front(), ms.back());
+        std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("%-34s %-8s %9.2f %9.2f %9.2f %9.2f\n", step, qPrintable(picture), wall[wall.size() / 2],
+            wall.front(), wall.back(), cpu[cpu.size() / 2]);
         std::fflush(stdout);
     }
 

@@ -182,7 +182,6 @@ private Q_SLOTS:
         QVERIFY(start());
         QTRY_VERIFY(m_shell->state().pictureHeight > 0);
         m_clock.setMillis(m_clock.nowMillis() + elapsed);
-        QTest::qWait(0);
         const int builds = home().buildCount();
         home().onApplicationStateChanged(Qt::ApplicationState(state));
         QCoreApplication::processEvents();

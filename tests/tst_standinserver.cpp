@@ -13,8 +13,7 @@
 
 #include <memory>
 
-class TestStandInServer : public QObject
-{
+class TestStandInServer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -89,18 +88,16 @@ void TestStandInServer::meteogramRoutes_data()
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("bodyStart");
 
-    QTest::newRow("page") << "/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en"
-                          << 200 << QByteArray("text/html; charset=utf-8")
+    QTest::newRow("page") << "/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en" << 200
+                          << QByteArray("text/html; charset=utf-8")
                           << QByteArray("<script language='javascript'>var UM_SYYYY=\"");
-    QTest::newRow("picture")
-        << "/um/metco/mgram_pict.php?ntype=0u&fdate=2026121506&row=339&col=241&lang=en&dummy=7"
-        << 200 << QByteArray("image/png") << QByteArray("\x89PNG");
+    QTest::newRow("picture") << "/um/metco/mgram_pict.php?ntype=0u&fdate=2026121506&row=339&col=241&lang=en&dummy=7"
+                             << 200 << QByteArray("image/png") << QByteArray("\x89PNG");
     QTest::newRow("picture without a query")
         << "/um/metco/mgram_pict.php" << 200 << QByteArray("image/png") << QByteArray("\x89PNG");
     QTest::newRow("update info") << "/update-info.json" << 200 << QByteArray("application/json")
                                  << QByteArray(R"({"update_url":"false","url":"","build":"1"})");
-    QTest::newRow("unknown path") << "/um/php/other.php?row=1" << 404 << QByteArray("text/plain")
-                                  << QByteArray();
+    QTest::newRow("unknown path") << "/um/php/other.php?row=1" << 404 << QByteArray("text/plain") << QByteArray();
 }
 
 void TestStandInServer::meteogramRoutes()
@@ -184,8 +181,7 @@ void TestStandInServer::picture()
 
     QCOMPARE(MeteogramStandIn::picture(row, col, QStringLiteral("2026121506"), width), image);
     QVERIFY(MeteogramStandIn::picture(row, col, QStringLiteral("2026121512"), width) != image);
-    QVERIFY(MeteogramStandIn::picture(QStringLiteral("340"), col, QStringLiteral("2026121506"), width)
-            != image);
+    QVERIFY(MeteogramStandIn::picture(QStringLiteral("340"), col, QStringLiteral("2026121506"), width) != image);
 }
 
 void TestStandInServer::tls_data()
@@ -196,8 +192,8 @@ void TestStandInServer::tls_data()
 
     QTest::newRow("signed by the trusted test CA")
         << TestTls::serverCert() << TestTls::serverKey() << QNetworkReply::NoError;
-    QTest::newRow("untrusted self-signed") << TestTls::untrustedCert() << TestTls::untrustedKey()
-                                           << QNetworkReply::SslHandshakeFailedError;
+    QTest::newRow("untrusted self-signed")
+        << TestTls::untrustedCert() << TestTls::untrustedKey() << QNetworkReply::SslHandshakeFailedError;
 }
 
 void TestStandInServer::tls()
@@ -223,8 +219,7 @@ void TestStandInServer::cutAfterClosesMidBody()
     StandInServer server;
     QVERIFY(server.listen());
     server.setHandler([](const StandInRequest &) {
-        StandInResponse response = StandInResponse::ok("application/octet-stream",
-                                                       QByteArray(10000, 'x'));
+        StandInResponse response = StandInResponse::ok("application/octet-stream", QByteArray(10000, 'x'));
         response.cutAfter = 100;
         return response;
     });
@@ -264,9 +259,8 @@ void TestStandInServer::redirectIsFollowed()
     StandInServer server;
     QVERIFY(server.listen());
     server.setHandler([](const StandInRequest &request) {
-        return request.url().path() == QLatin1String("/old")
-                   ? StandInResponse::redirect("/new?x=1", 301)
-                   : StandInResponse::ok("text/plain", "moved");
+        return request.url().path() == QLatin1String("/old") ? StandInResponse::redirect("/new?x=1", 301)
+                                                             : StandInResponse::ok("text/plain", "moved");
     });
     QNetworkReply *reply = get(server.baseUrl() + QStringLiteral("/old"));
     QVERIFY(finish(reply));
@@ -286,7 +280,7 @@ void TestStandInServer::headersAreSentVerbatim()
     QVERIFY(server.listen());
     server.setHandler([](const StandInRequest &) {
         StandInResponse response;
-        response.headers = {{"X-Odd-Case", "a  b"}};
+        response.headers = { { "X-Odd-Case", "a  b" } };
         response.body = "body";
         return response;
     });
@@ -313,8 +307,8 @@ void TestStandInServer::parser_data()
     QTest::newRow("no version") << QByteArray("GET /a\r\n\r\n") << 400;
     QTest::newRow("header without colon") << QByteArray("GET / HTTP/1.1\r\nHost x\r\n\r\n") << 400;
     QTest::newRow("bad length") << QByteArray("GET / HTTP/1.1\r\nContent-Length: -1\r\n\r\n") << 400;
-    QTest::newRow("chunked body")
-        << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n") << 501;
+    QTest::newRow("chunked body") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+                                  << 501;
     QTest::newRow("endless head") << "GET / HTTP/1.1\r\nX: " + QByteArray(70000, 'a') << 431;
 }
 
@@ -353,9 +347,7 @@ void TestStandInServer::manyConcurrentConnections()
     StandInServer server;
     QVERIFY(server.listen());
     server.setExtraDelayMs(50); // keeps every connection open at the same time
-    server.setHandler([](const StandInRequest &request) {
-        return StandInResponse::ok("text/plain", request.target);
-    });
+    server.setHandler([](const StandInRequest &request) { return StandInResponse::ok("text/plain", request.target); });
 
     std::vector<QByteArray> answers(clients);
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
@@ -363,9 +355,8 @@ void TestStandInServer::manyConcurrentConnections()
         auto socket = std::make_unique<QTcpSocket>();
         QTcpSocket *raw = socket.get();
         connect(raw, &QTcpSocket::readyRead, raw, [raw, &answers, i] { answers[i] += raw->readAll(); });
-        connect(raw, &QTcpSocket::connected, raw, [raw, i] {
-            raw->write("GET /" + QByteArray::number(i) + " HTTP/1.1\r\nHost: x\r\n\r\n");
-        });
+        connect(raw, &QTcpSocket::connected, raw,
+            [raw, i] { raw->write("GET /" + QByteArray::number(i) + " HTTP/1.1\r\nHost: x\r\n\r\n"); });
         raw->connectToHost(QHostAddress::LocalHost, server.port());
         sockets.push_back(std::move(socket));
     }

@@ -106,7 +106,7 @@ class TestZoomPanView : public QObject {
     Q_OBJECT
 
 private:
-    QPointingDevice *m_touchscreen = nullptr;
+    std::unique_ptr<QPointingDevice> m_touchscreen;
     TouchClock m_touchClock;
     int m_mouseDelay = 0;
     std::unique_ptr<QQuickView> m_window;
@@ -132,7 +132,7 @@ private:
         if (input == Input::Mouse)
             QTest::mousePress(window(), Qt::LeftButton, {}, at, mouseDelay());
         else
-            QTest::touchEvent(window(), m_touchscreen).press(0, at);
+            QTest::touchEvent(window(), m_touchscreen.get()).press(0, at);
     }
 
     void move(Input input, QPoint to)
@@ -140,7 +140,7 @@ private:
         if (input == Input::Mouse)
             QTest::mouseMove(window(), to, mouseDelay());
         else
-            QTest::touchEvent(window(), m_touchscreen).move(0, to);
+            QTest::touchEvent(window(), m_touchscreen.get()).move(0, to);
     }
 
     void release(Input input, QPoint at)
@@ -148,7 +148,7 @@ private:
         if (input == Input::Mouse)
             QTest::mouseRelease(window(), Qt::LeftButton, {}, at, mouseDelay());
         else
-            QTest::touchEvent(window(), m_touchscreen).release(0, at);
+            QTest::touchEvent(window(), m_touchscreen.get()).release(0, at);
     }
 
     // One pointer pressed at the start of the path and moved through the rest, one event every
@@ -169,18 +169,18 @@ private:
     void touchStrokes(const QList<QList<QPoint>> &paths)
     {
         {
-            auto touches = QTest::touchEvent(window(), m_touchscreen);
+            auto touches = QTest::touchEvent(window(), m_touchscreen.get());
             for (int finger = 0; finger < paths.size(); ++finger)
                 touches.press(finger, paths.at(finger).first());
         }
         for (qsizetype i = 1; i < paths.first().size(); ++i) {
             advance(10);
-            auto touches = QTest::touchEvent(window(), m_touchscreen);
+            auto touches = QTest::touchEvent(window(), m_touchscreen.get());
             for (int finger = 0; finger < paths.size(); ++finger)
                 touches.move(finger, paths.at(finger).at(i));
         }
         advance(10);
-        auto touches = QTest::touchEvent(window(), m_touchscreen);
+        auto touches = QTest::touchEvent(window(), m_touchscreen.get());
         for (int finger = 0; finger < paths.size(); ++finger)
             touches.release(finger, paths.at(finger).last());
     }
@@ -225,7 +225,7 @@ private slots:
         // Every move reaches the view as its own event: the window would otherwise merge the moves
         // of one frame, and the velocity fit would see fewer samples than the test sends.
         qputenv("QML_NO_TOUCH_COMPRESSION", "1");
-        m_touchscreen = QTest::createTouchDevice();
+        m_touchscreen.reset(QTest::createTouchDevice());
     }
 
     void init()
@@ -341,22 +341,24 @@ private slots:
     void liftingAFingerOfAPinchStartsAnotherInteraction()
     {
         {
-            auto touches = QTest::touchEvent(window(), m_touchscreen);
+            auto touches = QTest::touchEvent(window(), m_touchscreen.get());
             touches.press(0, { 150, 100 }).press(1, { 250, 100 });
         }
         for (int i = 1; i <= 4; ++i) {
             advance(10);
-            QTest::touchEvent(window(), m_touchscreen).move(0, { 150 - 10 * i, 100 }).move(1, { 250 + 10 * i, 100 });
+            QTest::touchEvent(window(), m_touchscreen.get())
+                .move(0, { 150 - 10 * i, 100 })
+                .move(1, { 250 + 10 * i, 100 });
         }
         advance(10);
         // A touchscreen reports the fingers that stay down along with the one that lifts.
-        QTest::touchEvent(window(), m_touchscreen).release(1, { 290, 100 }).stationary(0);
+        QTest::touchEvent(window(), m_touchscreen.get()).release(1, { 290, 100 }).stationary(0);
         for (int i = 1; i <= 5; ++i) {
             advance(10);
-            QTest::touchEvent(window(), m_touchscreen).move(0, { 110, 100 + 20 * i });
+            QTest::touchEvent(window(), m_touchscreen.get()).move(0, { 110, 100 + 20 * i });
         }
         advance(10);
-        QTest::touchEvent(window(), m_touchscreen).release(0, { 110, 200 });
+        QTest::touchEvent(window(), m_touchscreen.get()).release(0, { 110, 200 });
 
         QCOMPARE(collapsed(m_reports), QStringList({ "start 2", "update 2", "end", "start 1", "update 1", "end" }));
         QVERIFY(std::isfinite(m_ends.at(0).scaleVelocity));
@@ -434,6 +436,37 @@ private slots:
         QCOMPARE(taps(), clicks);
         QCOMPARE(m_root->property("doubleTaps").toInt(), clicks == 2 ? 1 : 0);
         QVERIFY(m_reports.isEmpty());
+    }
+
+    void anItemInsideThatTakesPressesStillClicksAndPans_data()
+    {
+        QTest::addColumn<Input>("input");
+        QTest::newRow("mouse") << Input::Mouse;
+        QTest::newRow("touch") << Input::Touch;
+    }
+
+    void anItemInsideThatTakesPressesStillClicksAndPans()
+    {
+        QFETCH(Input, input);
+
+        QQmlComponent component(m_window->engine());
+        component.setData(
+            "import QtQuick\nMouseArea { anchors.fill: parent; property int clicks: 0; onClicked: clicks++ }", QUrl());
+        auto *area = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(area, qPrintable(component.errorString()));
+        area->setParent(m_view);
+        area->setParentItem(m_view->contentItem());
+        m_view->zoomBy(2);
+
+        stroke(input, { { 200, 150 } }, 10);
+        QCOMPARE(area->property("clicks").toInt(), 1);
+        QVERIFY(m_reports.isEmpty());
+
+        // Recognised at the first move, 20 px down; panned by the remaining 140 px.
+        stroke(input, line({ 200, 60 }, { 0, 20 }, 8), 10, 60);
+        QCOMPARE(collapsed(m_reports), QStringList({ "start 1", "update 1", "end" }));
+        QCOMPARE(area->property("clicks").toInt(), 1);
+        QCOMPARE(m_view->offset(), QPointF(-200, -10));
     }
 
     void zoomStaysWithinLimits_data()

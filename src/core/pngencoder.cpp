@@ -56,11 +56,7 @@ void onPngFlush(png_structp)
 bool writePng(const QImage &pixels, bool alpha, PngSink &sink)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onPngError, onPngWarning);
-    if (!png) {
-        sink.error = QStringLiteral("libpng could not start");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
         sink.error = QStringLiteral("libpng could not start");

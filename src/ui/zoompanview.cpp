@@ -72,6 +72,11 @@ ZoomPanView::ZoomPanView(QQuickItem *parent)
     setClip(true);
     setAcceptTouchEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton);
+    // Items and pointer handlers declared in the view (a double-tap detector, a MouseArea) lie
+    // above it, and one that claims a press would keep the view from ever seeing it. So the view
+    // watches the pointer events on their way to its content, and takes over once they turn out
+    // to be a drag or a pinch.
+    setFiltersChildMouseEvents(true);
     m_content->setTransformOrigin(QQuickItem::TopLeft);
     // A zoomed picture is filtered, not sampled, so it stays smooth at every scale.
     m_content->setSmooth(true);
@@ -184,17 +189,17 @@ void ZoomPanView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeo
 
 void ZoomPanView::mousePressEvent(QMouseEvent *event)
 {
-    handlePointerEvent(event);
+    event->setAccepted(handlePointerEvent(event));
 }
 
 void ZoomPanView::mouseMoveEvent(QMouseEvent *event)
 {
-    handlePointerEvent(event);
+    event->setAccepted(handlePointerEvent(event));
 }
 
 void ZoomPanView::mouseReleaseEvent(QMouseEvent *event)
 {
-    handlePointerEvent(event);
+    event->setAccepted(handlePointerEvent(event));
 }
 
 void ZoomPanView::mouseUngrabEvent()
@@ -207,12 +212,28 @@ void ZoomPanView::touchEvent(QTouchEvent *event)
     if (event->type() == QEvent::TouchCancel)
         cancelInteraction();
     else
-        handlePointerEvent(event);
+        event->setAccepted(handlePointerEvent(event));
 }
 
 void ZoomPanView::touchUngrabEvent()
 {
     cancelInteraction();
+}
+
+bool ZoomPanView::childMouseEventFilter(QQuickItem *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        // Once the gesture is the view's, the items inside get no more of it.
+        return handlePointerEvent(static_cast<QPointerEvent *>(event));
+    default:
+        return false;
+    }
 }
 
 void ZoomPanView::wheelEvent(QWheelEvent *event)
@@ -231,12 +252,10 @@ void ZoomPanView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void ZoomPanView::handlePointerEvent(QPointerEvent *event)
+bool ZoomPanView::handlePointerEvent(QPointerEvent *event)
 {
-    if (!m_interactive || (m_device && event->pointingDevice() != m_device)) {
-        event->ignore();
-        return;
-    }
+    if (!m_interactive || (m_device && event->pointingDevice() != m_device))
+        return false;
     const auto timeMs = qint64(event->timestamp());
     // The view follows a pointer both as a target and as a grabber, so one event may arrive more
     // than once; but a new press of a pointer still followed means that its release went to
@@ -254,16 +273,18 @@ void ZoomPanView::handlePointerEvent(QPointerEvent *event)
     QList<int> released;
     bool moved = false;
     for (const QEventPoint &point : event->points()) {
+        // The event may be addressed to an item inside, in coordinates of its own.
+        const QPointF position = mapFromScene(point.scenePosition());
         auto tracked = m_pointers.find(point.id());
         if (point.state() == QEventPoint::State::Pressed) {
-            if (tracked == m_pointers.end() && contains(point.position()))
+            if (tracked == m_pointers.end() && contains(position))
                 pressed.append(point);
             continue;
         }
         if (tracked == m_pointers.end())
             continue;
-        if (*tracked != point.position()) {
-            *tracked = point.position();
+        if (*tracked != position) {
+            *tracked = position;
             moved = true;
         }
         if (point.state() == QEventPoint::State::Released)
@@ -278,9 +299,9 @@ void ZoomPanView::handlePointerEvent(QPointerEvent *event)
         if (!pressed.isEmpty() || !released.isEmpty())
             pointerSetChanged(event, timeMs, pressed, released);
     }
-    // Until a drag or pinch is recognised, presses go on to the items and handlers around the
-    // view: a tap or a double tap there must still work.
-    event->setAccepted(wasRecognised || m_recognised);
+    // Until a drag or pinch is recognised, presses go on to the items and handlers in and around
+    // the view: a tap or a double tap there must still work.
+    return wasRecognised || m_recognised;
 }
 
 void ZoomPanView::pointersMoved(QPointerEvent *event, qint64 timeMs)
@@ -311,15 +332,20 @@ void ZoomPanView::pointerSetChanged(
     if (m_active)
         endInteraction(timeMs, pressed.isEmpty() && released.size() == m_pointers.size());
     if (m_pointers.isEmpty()) {
+        // A new touch stops the glide of the last one.
         m_flingAnimation->stop();
         m_device = event->pointingDevice();
     }
     for (const int id : released)
         m_pointers.remove(id);
     for (const QEventPoint &point : pressed) {
-        m_pointers.insert(point.id(), point.position());
-        // Follow the pointer without taking it from anyone, until it turns out to be a drag.
-        event->addPassiveGrabber(point, this);
+        m_pointers.insert(point.id(), mapFromScene(point.scenePosition()));
+        // Follow the pointer without taking it from anyone until it turns out to be a drag; a
+        // finger that joins a recognised gesture is the view's at once.
+        if (m_recognised)
+            event->setExclusiveGrabber(point, this);
+        else
+            event->addPassiveGrabber(point, this);
     }
     if (m_pointers.isEmpty()) {
         forgetPointers();

@@ -66,6 +66,7 @@ Q_SIGNALS:
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    bool childMouseEventFilter(QQuickItem *item, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -80,7 +81,8 @@ private:
     void setTransform(qreal zoom, QPointF offset);
     void transformAbout(QPointF from, QPointF to, qreal ratio);
 
-    void handlePointerEvent(QPointerEvent *event);
+    // Whether the event belongs to a drag or pinch of the view's.
+    bool handlePointerEvent(QPointerEvent *event);
     void pointersMoved(QPointerEvent *event, qint64 timeMs);
     void pointerSetChanged(
         QPointerEvent *event, qint64 timeMs, const QList<QEventPoint> &pressed, const QList<int> &released);

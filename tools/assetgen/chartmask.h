@@ -13,13 +13,12 @@
 //   - fully transparent everywhere else, e.g. at (S/2, S/2).
 // Pixel tests rely on these places: (S-1, S-1) is stripColor, (S/2, 0) is frameColor,
 // (S/2, S/2) is transparent.
-class ChartMask
-{
+class ChartMask {
 public:
     static constexpr int strip = 14;
     static constexpr int frameWidth = 2;
-    static inline const QColor stripColor{0xF5, 0xF5, 0xF5};
-    static inline const QColor frameColor{0x60, 0x7D, 0x8B, 0x80};
+    static inline const QColor stripColor { 0xF5, 0xF5, 0xF5 };
+    static inline const QColor frameColor { 0x60, 0x7D, 0x8B, 0x80 };
 
     static QImage paint(int size);
 };

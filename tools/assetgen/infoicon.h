@@ -3,8 +3,7 @@
 #include <QImage>
 
 // The help icon: a white "i" on a blue-grey disc, transparent around it.
-class InfoIcon
-{
+class InfoIcon {
 public:
     static constexpr int size = 128;
 

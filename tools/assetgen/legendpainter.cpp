@@ -31,24 +31,24 @@ QImage LegendPainter::paint()
 {
     // The colours are those of the chart's curves, bars and blocks.
     const Entry entries[] = {
-        {QStringLiteral("Температура воздуха, °C"), true},
-        {QStringLiteral("на высоте 2 м"), false, Sample::Line, QColor(0xD0, 0x10, 0x10)},
-        {QStringLiteral("Точка росы, °C"), false, Sample::DashedLine, QColor(0x10, 0x80, 0x30)},
-        {QStringLiteral("Осадки, мм/ч"), true},
-        {QStringLiteral("дождь"), false, Sample::Bar, QColor(0x20, 0x50, 0xE0)},
-        {QStringLiteral("снег"), false, Sample::Bar, QColor(0x80, 0xC8, 0xF0)},
-        {QStringLiteral("конвективные"), false, Sample::Bar, QColor(0x7B, 0x1F, 0xA2)},
-        {QStringLiteral("Давление, гПа"), true},
-        {QStringLiteral("на уровне моря"), false, Sample::Line, Qt::black},
-        {QStringLiteral("Ветер, м/с"), true},
-        {QStringLiteral("направление и скорость"), false, Sample::Arrow, QColor(0x20, 0x20, 0x60)},
-        {QStringLiteral("порывы"), false, Sample::Bar, QColor(0xF5, 0x7C, 0x00)},
-        {QStringLiteral("Облачность"), true},
-        {QStringLiteral("нижняя"), false, Sample::Block, QColor(0x60, 0x60, 0x60)},
-        {QStringLiteral("средняя"), false, Sample::Block, QColor(0x98, 0x98, 0x98)},
-        {QStringLiteral("верхняя"), false, Sample::Block, QColor(0xC8, 0xC8, 0xC8)},
-        {QStringLiteral("Видимость, км"), true},
-        {QStringLiteral("у земли"), false, Sample::Line, QColor(0x8D, 0x6E, 0x00)},
+        { QStringLiteral("Температура воздуха, °C"), true },
+        { QStringLiteral("на высоте 2 м"), false, Sample::Line, QColor(0xD0, 0x10, 0x10) },
+        { QStringLiteral("Точка росы, °C"), false, Sample::DashedLine, QColor(0x10, 0x80, 0x30) },
+        { QStringLiteral("Осадки, мм/ч"), true },
+        { QStringLiteral("дождь"), false, Sample::Bar, QColor(0x20, 0x50, 0xE0) },
+        { QStringLiteral("снег"), false, Sample::Bar, QColor(0x80, 0xC8, 0xF0) },
+        { QStringLiteral("конвективные"), false, Sample::Bar, QColor(0x7B, 0x1F, 0xA2) },
+        { QStringLiteral("Давление, гПа"), true },
+        { QStringLiteral("на уровне моря"), false, Sample::Line, Qt::black },
+        { QStringLiteral("Ветер, м/с"), true },
+        { QStringLiteral("направление и скорость"), false, Sample::Arrow, QColor(0x20, 0x20, 0x60) },
+        { QStringLiteral("порывы"), false, Sample::Bar, QColor(0xF5, 0x7C, 0x00) },
+        { QStringLiteral("Облачность"), true },
+        { QStringLiteral("нижняя"), false, Sample::Block, QColor(0x60, 0x60, 0x60) },
+        { QStringLiteral("средняя"), false, Sample::Block, QColor(0x98, 0x98, 0x98) },
+        { QStringLiteral("верхняя"), false, Sample::Block, QColor(0xC8, 0xC8, 0xC8) },
+        { QStringLiteral("Видимость, км"), true },
+        { QStringLiteral("у земли"), false, Sample::Line, QColor(0x8D, 0x6E, 0x00) },
     };
 
     QImage image(width, height, QImage::Format_RGB32);
@@ -78,8 +78,8 @@ QImage LegendPainter::paint()
         const QRect area(textLeft, y, width - textLeft - margin, height - y);
         const QRect used = painter.boundingRect(area, Qt::TextWordWrap, entry.text);
         const int rowHeight = std::max(used.height(), sampleHeight);
-        paintSample(painter, QRect(margin, y + (rowHeight - sampleHeight) / 2, sampleWidth, sampleHeight),
-                    entry.sample, entry.color);
+        paintSample(painter, QRect(margin, y + (rowHeight - sampleHeight) / 2, sampleWidth, sampleHeight), entry.sample,
+            entry.color);
         painter.setPen(ink);
         painter.drawText(area, Qt::TextWordWrap, entry.text);
         y += rowHeight + 6;
@@ -87,13 +87,12 @@ QImage LegendPainter::paint()
 
     painter.setFont(legendFont(13));
     painter.setPen(ink);
-    painter.drawText(QRect(margin, height - 40, width - 2 * margin, 30), Qt::AlignCenter,
-                     QStringLiteral("Время на графике — UTC"));
+    painter.drawText(
+        QRect(margin, height - 40, width - 2 * margin, 30), Qt::AlignCenter, QStringLiteral("Время на графике — UTC"));
     return image;
 }
 
-void LegendPainter::paintSample(QPainter &painter, const QRect &area, Sample sample,
-                                const QColor &color)
+void LegendPainter::paintSample(QPainter &painter, const QRect &area, Sample sample, const QColor &color)
 {
     const QPointF middleLeft(area.left(), area.center().y() + 0.5);
     const QPointF middleRight(area.right() + 1, area.center().y() + 0.5);

@@ -8,8 +8,7 @@ class QPainter;
 
 // The legend of the chart's panels in Russian: for each panel its name and unit, and for
 // each kind of line, bar or block a small sample in the chart's colours.
-class LegendPainter
-{
+class LegendPainter {
 public:
     static constexpr int width = 256;
     static constexpr int height = 720;
@@ -18,8 +17,7 @@ public:
 
 private:
     enum class Sample { Line, DashedLine, Bar, Arrow, Block };
-    struct Entry
-    {
+    struct Entry {
         QString text;
         bool heading = false;
         Sample sample = Sample::Line;

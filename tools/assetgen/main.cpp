@@ -67,15 +67,11 @@ int main(int argc, char *argv[])
     QImage transparent(16, 16, QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
 
-    const bool written =
-        writeFile(assets.filePath(QStringLiteral("cities.json")), CitiesDocument::json())
-        && writePng(assets.filePath(QStringLiteral("images/leg_um_ru_cbase_256.png")),
-                    LegendPainter::paint())
+    const bool written = writeFile(assets.filePath(QStringLiteral("cities.json")), CitiesDocument::json())
+        && writePng(assets.filePath(QStringLiteral("images/leg_um_ru_cbase_256.png")), LegendPainter::paint())
         && writePng(assets.filePath(QStringLiteral("images/info.png")), InfoIcon::paint())
-        && writePng(assets.filePath(QStringLiteral("images/mgram_mask_540.png")),
-                    ChartMask::paint(540))
-        && writePng(assets.filePath(QStringLiteral("images/mgram_mask_630.png")),
-                    ChartMask::paint(630))
+        && writePng(assets.filePath(QStringLiteral("images/mgram_mask_540.png")), ChartMask::paint(540))
+        && writePng(assets.filePath(QStringLiteral("images/mgram_mask_630.png")), ChartMask::paint(630))
         && writePng(assets.filePath(QStringLiteral("images/transp_mask.png")), transparent);
     return written ? 0 : 1;
 }

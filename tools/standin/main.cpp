@@ -15,8 +15,7 @@
 
 namespace {
 
-struct Config
-{
+struct Config {
     quint16 port = 0;
     QString certPath;
     QString keyPath;
@@ -36,27 +35,21 @@ std::optional<Config> parseArguments(const QCoreApplication &app)
         QStringLiteral("Offline stand-in of the meteogram service on 127.0.0.1. Prints its base "
                        "URL on the first line of standard output, logs requests to standard error."));
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Port to listen on; 0 picks a free one."),
-                                  QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption cert(QStringLiteral("cert"),
-                                  QStringLiteral("PEM certificate: serve HTTPS (needs --key)."),
-                                  QStringLiteral("FILE"));
-    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("PEM private key of --cert."),
-                                 QStringLiteral("FILE"));
-    const QCommandLineOption delay(QStringLiteral("delay"),
-                                   QStringLiteral("Extra delay of every answer, in ms."),
-                                   QStringLiteral("MS"), QStringLiteral("0"));
-    const QCommandLineOption width(QStringLiteral("width"),
-                                   QStringLiteral("Picture width: 540 or 630."),
-                                   QStringLiteral("PX"), QStringLiteral("540"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption cert(
+        QStringLiteral("cert"), QStringLiteral("PEM certificate: serve HTTPS (needs --key)."), QStringLiteral("FILE"));
+    const QCommandLineOption key(
+        QStringLiteral("key"), QStringLiteral("PEM private key of --cert."), QStringLiteral("FILE"));
+    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Extra delay of every answer, in ms."),
+        QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Picture width: 540 or 630."),
+        QStringLiteral("PX"), QStringLiteral("540"));
     const QCommandLineOption build(QStringLiteral("build"),
-                                   QStringLiteral("Build number the update-info document announces."),
-                                   QStringLiteral("N"));
+        QStringLiteral("Build number the update-info document announces."), QStringLiteral("N"));
     const QCommandLineOption updateInfo(QStringLiteral("update-info"),
-                                        QStringLiteral("Serve this file as the update-info document."),
-                                        QStringLiteral("FILE"));
-    parser.addOptions({port, cert, key, delay, width, build, updateInfo});
+        QStringLiteral("Serve this file as the update-info document."), QStringLiteral("FILE"));
+    parser.addOptions({ port, cert, key, delay, width, build, updateInfo });
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -114,15 +107,15 @@ int main(int argc, char *argv[])
     const StandInServer::Handler serve = MeteogramStandIn::handler(config->options);
     server.setHandler([serve](const StandInRequest &request) {
         const StandInResponse response = serve(request);
-        QTextStream(stderr) << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) << ' '
-                            << request.method << ' ' << request.target << " -> "
-                            << response.statusCode << ' ' << response.body.size() << " bytes\n";
+        QTextStream(stderr) << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) << ' ' << request.method
+                            << ' ' << request.target << " -> " << response.statusCode << ' ' << response.body.size()
+                            << " bytes\n";
         return response;
     });
     server.setExtraDelayMs(config->delayMs);
     const bool listening = config->certPath.isEmpty()
-                               ? server.listen(config->port)
-                               : server.listenTls(config->certPath, config->keyPath, config->port);
+        ? server.listen(config->port)
+        : server.listenTls(config->certPath, config->keyPath, config->port);
     if (!listening) {
         QTextStream(stderr) << "meteogram-standin: could not start the server\n";
         return 1;

@@ -28,7 +28,7 @@ constexpr double titleHeight = 34;
 constexpr double marginLeft = 58;
 constexpr double marginRight = 24;
 constexpr double panelGap = 12;
-constexpr std::array<double, 5> panelHeights = {126, 76, 76, 70, 72};
+constexpr std::array<double, 5> panelHeights = { 126, 76, 76, 70, 72 };
 
 QString orUnknown(const QString &text)
 {
@@ -37,21 +37,20 @@ QString orUnknown(const QString &text)
 
 } // namespace
 
-MeteogramPainter::MeteogramPainter(const QString &row, const QString &col, const QString &stamp,
-                                   int width)
-    : m_row(orUnknown(row)),
-      m_col(orUnknown(col)),
-      m_stamp(orUnknown(stamp)),
-      m_width(width),
-      m_scale(width / baseWidth)
+MeteogramPainter::MeteogramPainter(const QString &row, const QString &col, const QString &stamp, int width)
+    : m_row(orUnknown(row))
+    , m_col(orUnknown(col))
+    , m_stamp(orUnknown(stamp))
+    , m_width(width)
+    , m_scale(width / baseWidth)
 {
     // Hour of the run from YYYYMMDDHH; anything else starts the time axis at 00 UTC.
     bool ok = false;
     const int runHour = stamp.mid(8, 2).toInt(&ok);
     m_runHour = ok && stamp.size() == 10 && runHour < 24 ? runHour : 0;
 
-    const QByteArray digest = QCryptographicHash::hash(
-        (row + u'|' + col + u'|' + stamp).toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray digest
+        = QCryptographicHash::hash((row + u'|' + col + u'|' + stamp).toUtf8(), QCryptographicHash::Sha1);
     for (size_t i = 0; i < m_phases.size(); ++i)
         m_phases[i] = quint8(digest[qsizetype(i)]) / 255.0 * twoPi;
     m_baseTemperature = -3 + quint8(digest[qsizetype(m_phases.size())]) % 14;
@@ -82,15 +81,15 @@ QImage MeteogramPainter::paint() const
     double coldest = temperature(0);
     double warmest = coldest;
     for (int hour = 0; hour <= hours; ++hour) {
-        coldest = std::min({coldest, temperature(hour), dewPoint(hour)});
-        warmest = std::max({warmest, temperature(hour), dewPoint(hour)});
+        coldest = std::min({ coldest, temperature(hour), dewPoint(hour) });
+        warmest = std::max({ warmest, temperature(hour), dewPoint(hour) });
     }
     const double low = std::floor(coldest / 5) * 5;
     const double high = std::max(std::ceil(warmest / 5) * 5, low + 5);
-    const Scale temperatureScale{low, high, int((high - low) / 5)};
-    const Scale precipitationScale{0, 3, 3};
-    const Scale pressureScale{990, 1030, 4};
-    const Scale unitScale{0, 1, 1};
+    const Scale temperatureScale { low, high, int((high - low) / 5) };
+    const Scale precipitationScale { 0, 3, 3 };
+    const Scale pressureScale { 990, 1030, 4 };
+    const Scale unitScale { 0, 1, 1 };
 
     paintPanel(painter, panels[0], QStringLiteral("Temperature, dew point [°C]"), temperatureScale);
     paintTemperature(painter, panels[0], temperatureScale);
@@ -111,8 +110,7 @@ void MeteogramPainter::paintHeader(QPainter &painter) const
     painter.fillRect(QRect(0, 0, m_width, headerHeight), headerColor);
     painter.setPen(Qt::black);
     painter.setFont(font(52, true));
-    painter.drawText(QRectF(0, 0, m_width, headerHeight - 1), Qt::AlignCenter,
-                     QStringLiteral("РЕКЛАМА"));
+    painter.drawText(QRectF(0, 0, m_width, headerHeight - 1), Qt::AlignCenter, QStringLiteral("РЕКЛАМА"));
     painter.fillRect(QRect(0, headerHeight - 1, m_width, 1), Qt::black);
 }
 
@@ -121,12 +119,10 @@ void MeteogramPainter::paintTitle(QPainter &painter, const QRectF &area) const
     painter.setPen(Qt::black);
     painter.setFont(font(13, true));
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("UM 4 km   start %1 UTC   row %2   col %3")
-                         .arg(m_stamp, m_row, m_col));
+        QStringLiteral("UM 4 km   start %1 UTC   row %2   col %3").arg(m_stamp, m_row, m_col));
 }
 
-void MeteogramPainter::paintPanel(QPainter &painter, const QRectF &area, const QString &label,
-                                  const Scale &scale) const
+void MeteogramPainter::paintPanel(QPainter &painter, const QRectF &area, const QString &label, const Scale &scale) const
 {
     const double s = m_scale;
     painter.setFont(font(10));
@@ -138,7 +134,7 @@ void MeteogramPainter::paintPanel(QPainter &painter, const QRectF &area, const Q
         if (scale.steps > 1) {
             painter.setPen(labelColor);
             painter.drawText(QRectF(area.left() - 54 * s, lineY - 7 * s, 50 * s, 14 * s),
-                             Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+                Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
         }
     }
     for (int hour = 0; hour <= hours; hour += 3) {
@@ -161,13 +157,12 @@ void MeteogramPainter::paintTimeAxis(QPainter &painter, const QRectF &panel) con
     painter.setFont(font(10));
     for (int hour = 0; hour <= hours; hour += 6) {
         const QRectF box(x(panel, hour) - 12 * s, panel.bottom() + 2 * s, 24 * s, 14 * s);
-        painter.drawText(box, Qt::AlignCenter,
-                         QStringLiteral("%1").arg((m_runHour + hour) % 24, 2, 10, QLatin1Char('0')));
+        painter.drawText(
+            box, Qt::AlignCenter, QStringLiteral("%1").arg((m_runHour + hour) % 24, 2, 10, QLatin1Char('0')));
     }
 }
 
-void MeteogramPainter::paintTemperature(QPainter &painter, const QRectF &area,
-                                        const Scale &scale) const
+void MeteogramPainter::paintTemperature(QPainter &painter, const QRectF &area, const Scale &scale) const
 {
     QPainterPath air;
     QPainterPath dew;
@@ -189,8 +184,7 @@ void MeteogramPainter::paintTemperature(QPainter &painter, const QRectF &area,
     painter.drawPath(air);
 }
 
-void MeteogramPainter::paintPrecipitation(QPainter &painter, const QRectF &area,
-                                          const Scale &scale) const
+void MeteogramPainter::paintPrecipitation(QPainter &painter, const QRectF &area, const Scale &scale) const
 {
     const double barWidth = area.width() / hours * 0.8;
     for (int hour = 0; hour < hours; ++hour) {
@@ -198,14 +192,12 @@ void MeteogramPainter::paintPrecipitation(QPainter &painter, const QRectF &area,
         if (amount <= 0)
             continue;
         const double top = y(area, scale, amount);
-        painter.fillRect(QRectF(x(area, hour + 0.5) - barWidth / 2, top, barWidth,
-                                area.bottom() - top),
-                         precipitationColor);
+        painter.fillRect(
+            QRectF(x(area, hour + 0.5) - barWidth / 2, top, barWidth, area.bottom() - top), precipitationColor);
     }
 }
 
-void MeteogramPainter::paintPressure(QPainter &painter, const QRectF &area,
-                                     const Scale &scale) const
+void MeteogramPainter::paintPressure(QPainter &painter, const QRectF &area, const Scale &scale) const
 {
     QPainterPath line;
     line.moveTo(x(area, 0), y(area, scale, pressure(0)));
@@ -232,10 +224,10 @@ void MeteogramPainter::paintWind(QPainter &painter, const QRectF &area) const
         painter.setPen(QPen(windColor, 1.5 * s));
         painter.drawLine(centre - along, tip);
         painter.setBrush(windColor);
-        painter.drawPolygon(QPolygonF({tip, tip - along * 0.6 + across, tip - along * 0.6 - across}));
+        painter.drawPolygon(QPolygonF({ tip, tip - along * 0.6 + across, tip - along * 0.6 - across }));
         painter.setPen(labelColor);
-        painter.drawText(QRectF(centre.x() - 10 * s, area.bottom() - 13 * s, 20 * s, 12 * s),
-                         Qt::AlignCenter, QString::number(std::lround(speed)));
+        painter.drawText(QRectF(centre.x() - 10 * s, area.bottom() - 13 * s, 20 * s, 12 * s), Qt::AlignCenter,
+            QString::number(std::lround(speed)));
     }
 }
 
@@ -248,8 +240,8 @@ void MeteogramPainter::paintClouds(QPainter &painter, const QRectF &area) const
         const double top = area.top() + 16 * s + layer * rowHeight;
         for (int hour = 0; hour < hours; hour += 3) {
             const int grey = int(std::lround(235 - 150 * cloudCover(layer, hour + 1.5)));
-            painter.fillRect(QRectF(x(area, hour) + 1, top + 1, blockWidth - 2, rowHeight - 2),
-                             QColor(grey, grey, grey));
+            painter.fillRect(
+                QRectF(x(area, hour) + 1, top + 1, blockWidth - 2, rowHeight - 2), QColor(grey, grey, grey));
         }
     }
 }
@@ -259,8 +251,7 @@ void MeteogramPainter::paintClouds(QPainter &painter, const QRectF &area) const
 double MeteogramPainter::temperature(double hour) const
 {
     const double localHour = m_runHour + hour;
-    return m_baseTemperature + 4 * std::sin(twoPi * (localHour - 9) / 24)
-           + 2 * std::sin(hour / 11 + m_phases[0]);
+    return m_baseTemperature + 4 * std::sin(twoPi * (localHour - 9) / 24) + 2 * std::sin(hour / 11 + m_phases[0]);
 }
 
 double MeteogramPainter::dewPoint(double hour) const
@@ -290,8 +281,7 @@ double MeteogramPainter::windDirection(double hour) const
 
 double MeteogramPainter::cloudCover(int layer, double hour) const
 {
-    return std::clamp(0.4 + 0.7 * std::sin(hour / 8 + m_phases[6 + layer % 2] + layer * 1.7), 0.0,
-                      1.0);
+    return std::clamp(0.4 + 0.7 * std::sin(hour / 8 + m_phases[6 + layer % 2] + layer * 1.7), 0.0, 1.0);
 }
 
 QFont MeteogramPainter::font(double pixelSize, bool bold) const

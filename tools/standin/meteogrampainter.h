@@ -13,8 +13,7 @@ class QPainter;
 // panels of temperature, precipitation, pressure, wind and cloud cover over 48 hours.
 // The weather is a pure function of row, column and stamp, so the same inputs always give
 // the same picture.
-class MeteogramPainter
-{
+class MeteogramPainter {
 public:
     static constexpr int headerHeight = 120;
     static constexpr int hours = 48;
@@ -25,8 +24,7 @@ public:
     QImage paint() const;
 
 private:
-    struct Scale
-    {
+    struct Scale {
         double min;
         double max;
         int steps;
@@ -34,8 +32,7 @@ private:
 
     void paintHeader(QPainter &painter) const;
     void paintTitle(QPainter &painter, const QRectF &area) const;
-    void paintPanel(QPainter &painter, const QRectF &area, const QString &label,
-                    const Scale &scale) const;
+    void paintPanel(QPainter &painter, const QRectF &area, const QString &label, const Scale &scale) const;
     void paintTimeAxis(QPainter &painter, const QRectF &panel) const;
     void paintTemperature(QPainter &painter, const QRectF &area, const Scale &scale) const;
     void paintPrecipitation(QPainter &painter, const QRectF &area, const Scale &scale) const;
@@ -60,7 +57,7 @@ private:
     QString m_stamp;
     int m_runHour = 0;
     double m_baseTemperature = 0;
-    std::array<double, 8> m_phases{};
+    std::array<double, 8> m_phases {};
     int m_width;
     double m_scale; // picture width / 540: sizes of lines, fonts and margins follow it
 };

@@ -34,11 +34,9 @@ StandInServer::Handler MeteogramStandIn::handler(const Options &options)
         if (path == QLatin1String(picturePath)) {
             const QUrlQuery query(url);
             const QByteArray png = encodePng(
-                picture(query.queryItemValue(QStringLiteral("row")),
-                        query.queryItemValue(QStringLiteral("col")),
-                        query.queryItemValue(QStringLiteral("fdate")), options.pictureWidth));
-            return png.isEmpty() ? StandInResponse::status(500)
-                                 : StandInResponse::ok("image/png", png);
+                picture(query.queryItemValue(QStringLiteral("row")), query.queryItemValue(QStringLiteral("col")),
+                    query.queryItemValue(QStringLiteral("fdate")), options.pictureWidth));
+            return png.isEmpty() ? StandInResponse::status(500) : StandInResponse::ok("image/png", png);
         }
         if (path == QLatin1String(updateInfoPath))
             return StandInResponse::ok("application/json", options.updateInfo);
@@ -46,31 +44,29 @@ StandInServer::Handler MeteogramStandIn::handler(const Options &options)
     };
 }
 
-QImage MeteogramStandIn::picture(const QString &row, const QString &col, const QString &stamp,
-                                 int width)
+QImage MeteogramStandIn::picture(const QString &row, const QString &col, const QString &stamp, int width)
 {
     return MeteogramPainter(row, col, stamp, width).paint();
 }
 
 QByteArray MeteogramStandIn::page(const QString &stamp)
 {
-    const QByteArray digits = stamp.toLatin1();
-    const QByteArray year = digits.mid(0, 4);
-    const QByteArray month = digits.mid(4, 2);
-    const QByteArray day = digits.mid(6, 2);
-    const QByteArray hour = digits.mid(8, 2);
-    return "<script language='javascript'>"
-           "var UM_SYYYY=\"" + year + "\";var UM_SMM=\"" + month + "\";var UM_SDD=\"" + day
-           + "\";var UM_SST=\"" + hour + "\";"
-           "</script>\n"
-           "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
-           "<title>UM 4 km meteogram</title>\n</head>\n"
-           "<body bgcolor=\"#ffffff\">\n"
-           "<div id=\"header\"><b>Model UM, grid 4 km</b> &mdash; start of forecast: "
-           + year + "-" + month + "-" + day + " " + hour + " UTC</div>\n"
-           "<div id=\"map\"><img src=\"/um/metco/map_um.png\" usemap=\"#grid\" alt=\"map\"></div>\n"
-           "<p>Click on the map to see the meteogram of a grid point.</p>\n"
-           "</body>\n</html>\n";
+    // %1 year, %2 month, %3 day, %4 hour of the run.
+    static const auto layout = QLatin1String(
+        R"(<script language='javascript'>var UM_SYYYY="%1";var UM_SMM="%2";var UM_SDD="%3";var UM_SST="%4";</script>
+<html>
+<head>
+<meta http-equiv="Content-Type" content="text/html; charset=utf-8">
+<title>UM 4 km meteogram</title>
+</head>
+<body bgcolor="#ffffff">
+<div id="header"><b>Model UM, grid 4 km</b> &mdash; start of forecast: %1-%2-%3 %4 UTC</div>
+<div id="map"><img src="/um/metco/map_um.png" usemap="#grid" alt="map"></div>
+<p>Click on the map to see the meteogram of a grid point.</p>
+</body>
+</html>
+)");
+    return QString(layout).arg(stamp.mid(0, 4), stamp.mid(4, 2), stamp.mid(6, 2), stamp.mid(8, 2)).toUtf8();
 }
 
 QString MeteogramStandIn::latestRunStamp(const QDateTime &now)
@@ -78,5 +74,5 @@ QString MeteogramStandIn::latestRunStamp(const QDateTime &now)
     const QDateTime published = now.toUTC().addSecs(-publicationDelaySeconds);
     const int runHour = published.time().hour() / 6 * 6;
     return published.date().toString(QStringLiteral("yyyyMMdd"))
-           + QStringLiteral("%1").arg(runHour, 2, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(runHour, 2, 10, QLatin1Char('0'));
 }

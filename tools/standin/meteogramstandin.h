@@ -9,16 +9,14 @@
 
 // Kept outside MeteogramStandIn: a nested struct with member initialisers cannot be the
 // default argument of its enclosing class's functions.
-struct MeteogramStandInOptions
-{
+struct MeteogramStandInOptions {
     int pictureWidth = 540;
     QByteArray updateInfo = R"({"update_url":"false","url":"","build":"1"})";
 };
 
 // The meteogram service and the update-info server as the application sees them, made up
 // but believable: the page naming the latest model run, the picture, the update document.
-class MeteogramStandIn
-{
+class MeteogramStandIn {
 public:
     using Options = MeteogramStandInOptions;
 
@@ -30,8 +28,7 @@ public:
     static StandInServer::Handler handler(const Options &options = {});
 
     // A width x (width + 120) picture: the 120-row advertising band, then the chart.
-    static QImage picture(const QString &row, const QString &col, const QString &stamp,
-                          int width = 540);
+    static QImage picture(const QString &row, const QString &col, const QString &stamp, int width = 540);
 
     // The page naming the run of a 10-digit stamp YYYYMMDDHH.
     static QByteArray page(const QString &stamp);

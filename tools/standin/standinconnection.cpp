@@ -8,30 +8,54 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 410: return "Gone";
-    case 413: return "Content Too Large";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 410:
+        return "Gone";
+    case 413:
+        return "Content Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
@@ -46,8 +70,8 @@ bool hasHeader(const StandInResponse &response, const QByteArray &name)
 
 QByteArray head(const StandInResponse &response)
 {
-    QByteArray text = "HTTP/1.1 " + QByteArray::number(response.statusCode) + ' '
-                      + reasonPhrase(response.statusCode) + "\r\n";
+    QByteArray text
+        = "HTTP/1.1 " + QByteArray::number(response.statusCode) + ' ' + reasonPhrase(response.statusCode) + "\r\n";
     for (const auto &[name, value] : response.headers)
         text += name + ": " + value + "\r\n";
     if (!hasHeader(response, "Content-Length"))
@@ -60,7 +84,9 @@ QByteArray head(const StandInResponse &response)
 } // namespace
 
 StandInConnection::StandInConnection(QTcpSocket *socket, Responder responder, QObject *parent)
-    : QObject(parent), m_socket(socket), m_responder(std::move(responder))
+    : QObject(parent)
+    , m_socket(socket)
+    , m_responder(std::move(responder))
 {
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &StandInConnection::readRequest);
@@ -104,12 +130,14 @@ void StandInConnection::answer(const StandInResponse &response)
 
 void StandInConnection::send(const StandInResponse &response)
 {
-    const qsizetype bodyBytes = response.cutAfter >= 0
-                                    ? qMin(response.cutAfter, response.body.size())
-                                    : response.body.size();
+    // The peer may have left while the answer waited; this object is about to go.
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    const qsizetype bodyBytes
+        = response.cutAfter >= 0 ? qMin(response.cutAfter, response.body.size()) : response.body.size();
     m_socket->write(head(response));
     m_socket->write(response.body.left(bodyBytes));
-    // Closes once the written bytes have left; the peer's close then deletes this object.
+    // Closes once the written bytes have left; disconnected() then deletes this object.
     m_socket->disconnectFromHost();
 }
 

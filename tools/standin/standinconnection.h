@@ -13,8 +13,7 @@ class QTcpSocket;
 // One accepted connection: reads one request, asks the responder, writes the answer and
 // closes (every answer says "Connection: close"). Deletes itself, and with it the socket,
 // once the peer is gone.
-class StandInConnection : public QObject
-{
+class StandInConnection : public QObject {
     Q_OBJECT
 public:
     using Responder = std::function<StandInResponse(const StandInRequest &)>;

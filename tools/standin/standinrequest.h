@@ -8,10 +8,9 @@
 #include <optional>
 
 // One request as the stand-in server received it, before any interpretation.
-struct StandInRequest
-{
+struct StandInRequest {
     QByteArray method;
-    QByteArray target;                            // path and query exactly as received
+    QByteArray target; // path and query exactly as received
     QList<QPair<QByteArray, QByteArray>> headers; // as received
 
     // The target parsed as a relative URL (path and query, no scheme or host).

@@ -85,7 +85,7 @@ bool StandInRequestParser::parseHead(const QByteArray &head)
         const qsizetype colon = line.indexOf(':');
         if (colon < 0 || !isToken(line.left(colon)))
             return false;
-        m_request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+        m_request.headers.append({ line.left(colon), line.mid(colon + 1).trimmed() });
     }
     return true;
 }

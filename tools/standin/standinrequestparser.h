@@ -6,8 +6,7 @@
 
 // Reads one HTTP/1.x request from bytes that may arrive in any number of pieces.
 // A request body (Content-Length) is read and dropped: no route of ours takes one.
-class StandInRequestParser
-{
+class StandInRequestParser {
 public:
     enum class State { Incomplete, Complete, Invalid };
 

@@ -5,8 +5,7 @@
 #include <QPair>
 
 // One answer of the stand-in server, including the ways it can misbehave on purpose.
-struct StandInResponse
-{
+struct StandInResponse {
     // Named statusCode rather than status: C++ forbids a data member and the status()
     // factory below sharing one name.
     int statusCode = 200;
@@ -14,8 +13,8 @@ struct StandInResponse
     // "Connection: close" are added unless given here, so a test can also send wrong ones.
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int delayMs = 0;         // answer after this many ms
-    bool hang = false;       // accept the request and never answer; the connection stays open
+    int delayMs = 0; // answer after this many ms
+    bool hang = false; // accept the request and never answer; the connection stays open
     qsizetype cutAfter = -1; // >= 0: send the head, then only this many body bytes, then close
 
     static StandInResponse ok(const QByteArray &contentType, const QByteArray &body);

@@ -15,9 +15,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcStandIn, "meteogram.standin")
 
-// Benchmarks and tests open many connections at once; the system default backlog of 50
-// would make some of them wait for a retransmission.
-constexpr int listenBacklog = 256;
+// Benchmarks and tests open many connections at once. With Qt's defaults (a listen backlog
+// of 50, at most 30 accepted connections waiting, TLS handshakes included) some of them
+// would wait for a retransmission or for other handshakes to end.
+constexpr int waitingConnections = 256;
 
 QSslKey readPrivateKey(const QString &path)
 {
@@ -25,7 +26,7 @@ QSslKey readPrivateKey(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray pem = file.readAll();
-    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec}) {
+    for (const QSsl::KeyAlgorithm algorithm : { QSsl::Rsa, QSsl::Ec }) {
         QSslKey key(pem, algorithm, QSsl::Pem);
         if (!key.isNull())
             return key;
@@ -35,7 +36,10 @@ QSslKey readPrivateKey(const QString &path)
 
 } // namespace
 
-StandInServer::StandInServer(QObject *parent) : QObject(parent) {}
+StandInServer::StandInServer(QObject *parent)
+    : QObject(parent)
+{
+}
 
 bool StandInServer::listen(quint16 port)
 {
@@ -70,7 +74,8 @@ bool StandInServer::start(QTcpServer *server, quint16 port, const QString &schem
         delete server;
         return false;
     }
-    server->setListenBacklogSize(listenBacklog);
+    server->setListenBacklogSize(waitingConnections);
+    server->setMaxPendingConnections(waitingConnections);
     if (!server->listen(QHostAddress::LocalHost, port)) {
         qCWarning(lcStandIn) << "cannot listen on port" << port << ':' << server->errorString();
         delete server;
@@ -78,8 +83,7 @@ bool StandInServer::start(QTcpServer *server, quint16 port, const QString &schem
     }
     // pendingConnectionAvailable, unlike newConnection, also comes for TLS sockets, once
     // their handshake is done.
-    connect(server, &QTcpServer::pendingConnectionAvailable, this,
-            &StandInServer::acceptConnections);
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, &StandInServer::acceptConnections);
     m_server = server;
     m_scheme = scheme;
     return true;

@@ -14,8 +14,7 @@ class QTcpServer;
 // A loopback HTTP/1.1 (or HTTPS) server that answers each request through a handler:
 // the network side of tests, benchmarks and the offline stand-in of the meteogram service.
 // Every answer closes its connection.
-class StandInServer : public QObject
-{
+class StandInServer : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<StandInResponse(const StandInRequest &)>;

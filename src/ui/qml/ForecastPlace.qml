@@ -54,6 +54,7 @@ Item {
             }
 
             BlendModeWidget {
+                objectName: "chartMask"
                 width: zoomPan.width
                 height: zoomPan.height
                 maskAsset: place.view.maskAsset

@@ -1,0 +1,234 @@
+#include "appshell.h"
+#include "fakeclock.h"
+#include "logcapture.h"
+#include "meteogramstandin.h"
+#include "myhomepagestate.h"
+#include "standinserver.h"
+#include "zoompanview.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The header band of the stand-in's pictures is this orange.
+bool isBandOrange(QRgb pixel)
+{
+    return qAbs(qRed(pixel) - 0xFF) < 8 && qAbs(qGreen(pixel) - 0x8C) < 8 && qBlue(pixel) < 8;
+}
+
+int bandPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            count += isBandOrange(image.pixel(x, y));
+    }
+    return count;
+}
+
+} // namespace
+
+// The forecast's place in a real window: its states across loads, the gestures on the chart and
+// what the chart draws.
+class TestChart : public QObject
+{
+    Q_OBJECT
+
+private:
+    StandInServer m_server;
+    MeteogramStandIn::Options m_options;
+    StandInServer::Handler m_service;
+    bool m_htmlPictures = false;
+    int m_updateInfoDelayMs = 0;
+    QTemporaryDir m_dir;
+    FakeClock m_clock;
+    std::unique_ptr<AppShell> m_shell;
+    QQuickWindow *m_window = nullptr;
+    int m_mouseDelay = 0;
+
+    MyHomePageState &home() { return m_shell->home(); }
+    ForecastView::Status status() { return home().forecast()->status(); }
+    ZoomPanView *chart() const { return m_window->findChild<ZoomPanView *>(QStringLiteral("chart")); }
+
+    [[nodiscard]] bool start()
+    {
+        Settings settings = Settings::builtIn();
+        settings.serviceUrl = m_server.baseUrl();
+        settings.updateInfoUrl = m_server.baseUrl() + QLatin1String(MeteogramStandIn::updateInfoPath);
+        m_shell = std::make_unique<AppShell>(settings, m_dir.filePath(QStringLiteral("preferences.json")), m_clock);
+        m_window = m_shell->build();
+        return m_window && QTest::qWaitForWindowExposed(m_window)
+            && QTest::qWaitFor([this] { return home().forecast() && status() == ForecastView::Status::Chart; });
+    }
+
+    [[nodiscard]] bool chartDrawn()
+    {
+        return QTest::qWaitFor([this] {
+            auto *mask = m_window->findChild<QQuickItem *>(QStringLiteral("chartMask"));
+            return chart() && mask && mask->property("ready").toBool();
+        });
+    }
+
+    QPoint chartCentre() const
+    {
+        ZoomPanView *view = chart();
+        return view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint();
+    }
+
+    // A mouse drag down the chart, one move every stepMs.
+    void drag(int steps, int stepPixels, int stepMs)
+    {
+        QPoint at = chartCentre() - QPoint(0, steps * stepPixels / 2);
+        QTest::mousePress(m_window, Qt::LeftButton, {}, at);
+        for (int i = 0; i < steps; ++i) {
+            at += QPoint(0, stepPixels);
+            QTest::mouseMove(m_window, at, stepMs);
+        }
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, at, 5);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.listen());
+        m_service = MeteogramStandIn::handler(m_options);
+        m_server.setHandler([this](const StandInRequest &request) {
+            StandInResponse response = m_service(request);
+            if (m_htmlPictures && request.url().path() == QLatin1String(MeteogramStandIn::picturePath))
+                response = StandInResponse::ok("image/png", "<html>busy</html>");
+            if (request.url().path() == QLatin1String(MeteogramStandIn::updateInfoPath))
+                response.delayMs = m_updateInfoDelayMs;
+            return response;
+        });
+    }
+
+    void init()
+    {
+        m_htmlPictures = false;
+        m_updateInfoDelayMs = 0;
+        m_server.setExtraDelayMs(0);
+        QFile::remove(m_dir.filePath(QStringLiteral("preferences.json")));
+    }
+
+    void cleanup()
+    {
+        m_shell.reset();
+        m_window = nullptr;
+    }
+
+    void statesAcrossReloadsAndFailures()
+    {
+        QVERIFY(start());
+        m_server.setExtraDelayMs(150);
+
+        // A chart gives way to the progress indicator at once.
+        home().reload();
+        QTRY_COMPARE(status(), ForecastView::Status::Loading);
+        QVERIFY(!chart());
+        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+
+        // A failed load shows the error icon...
+        m_htmlPictures = true;
+        home().reload();
+        QTRY_COMPARE(status(), ForecastView::Status::Failed);
+        QVERIFY(m_window->findChild<QQuickItem *>(QStringLiteral("errorIcon"))->isVisible());
+
+        // ...which stays up while the next load runs, until its chart replaces it.
+        m_htmlPictures = false;
+        const auto requests = m_server.requests().size();
+        home().reload();
+        QTRY_VERIFY(m_server.requests().size() > requests); // the new load is under way
+        QCOMPARE(status(), ForecastView::Status::Failed);
+        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+
+        // When the legend pane goes, the place is made anew: progress first, even after a failure.
+        m_htmlPictures = true;
+        home().reload();
+        QTRY_COMPARE(status(), ForecastView::Status::Failed);
+        m_htmlPictures = false;
+        m_window->resize(600, 800);
+        QTRY_VERIFY(!home().showsLegend());
+        QCOMPARE(status(), ForecastView::Status::Loading);
+        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+    }
+
+    void aPictureBeforeTheUpdateInfoShowsWhenItComes()
+    {
+        m_updateInfoDelayMs = 800;
+        Settings settings = Settings::builtIn();
+        settings.serviceUrl = m_server.baseUrl();
+        settings.updateInfoUrl = m_server.baseUrl() + QLatin1String(MeteogramStandIn::updateInfoPath);
+        m_shell = std::make_unique<AppShell>(settings, m_dir.filePath(QStringLiteral("preferences.json")), m_clock);
+        m_window = m_shell->build();
+        QTRY_VERIFY(m_shell->state().pictureHeight > 0);
+        QCOMPARE(status(), ForecastView::Status::Loading);
+        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+    }
+
+    void gestures()
+    {
+        QVERIFY(start());
+        QVERIFY(chartDrawn());
+        LogCapture log;
+
+        // A slow drag down: logged, no reload.
+        int builds = home().buildCount();
+        drag(10, 4, 30);
+        QTRY_COMPARE(log.linesStartingWith(QStringLiteral(">>>")), QStringList{QStringLiteral(">>> Swipe Down <<<")});
+        QCOMPARE(home().buildCount(), builds);
+
+        // A fast one reloads.
+        log.clear();
+        drag(10, 30, 10);
+        QTRY_COMPARE(log.linesStartingWith(QStringLiteral(">>>")), QStringList{QStringLiteral(">>> Swipe Down (Reload) <<<")});
+        QTRY_COMPARE(home().buildCount(), builds + 1);
+        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+        QVERIFY(chartDrawn());
+
+        // A wheel step zooms and logs nothing.
+        log.clear();
+        builds = home().buildCount();
+        QWheelEvent wheel(chartCentre(), m_window->mapToGlobal(chartCentre()), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_window, &wheel);
+        QTRY_VERIFY(chart()->zoom() > 1.0);
+        QCOMPARE(log.linesStartingWith(QStringLiteral(">>>")), QStringList());
+        QCOMPARE(home().buildCount(), builds);
+
+        // A double tap toggles the legend pane in a window wider than high.
+        QVERIFY(home().showsLegend());
+        QTest::mouseDClick(m_window, Qt::LeftButton, {}, chartCentre());
+        QTRY_VERIFY(!home().showsLegend());
+    }
+
+    void theChartDrawsItsMaskBelowTheHeaderBand()
+    {
+        QVERIFY(start());
+        QVERIFY(chartDrawn());
+        QImage withBand;
+        QTRY_VERIFY((withBand = m_window->grabWindow(), bandPixels(withBand) > 1000));
+
+        // The mask's frame line starts where the header band ends, at the area's height / (660 / 120).
+        ZoomPanView *view = chart();
+        const QPointF origin = view->mapToScene(QPointF(0, 0));
+        const qreal depth = view->height() * 120.0 / 660.0;
+        const qreal dpr = m_window->devicePixelRatio();
+        const QRgb line = withBand.pixel(QPointF((origin.x() + 1) * dpr, (origin.y() + depth + 1) * dpr).toPoint());
+        const QRgb above = withBand.pixel(QPointF((origin.x() + 1) * dpr, (origin.y() + depth - 4) * dpr).toPoint());
+        QVERIFY2(line != above, qPrintable(QStringLiteral("%1 vs %2").arg(line, 0, 16).arg(above, 0, 16)));
+
+        // Without the band, nothing orange is left.
+        home().removeAdvertising();
+        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+        QVERIFY(chartDrawn());
+        QCOMPARE(m_shell->state().pictureHeight, 660);
+        QTRY_COMPARE(bandPixels(m_window->grabWindow()), 0);
+    }
+};
+
+QTEST_MAIN(TestChart)
+#include "tst_chart.moc"
