@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import Meteogram
@@ -10,7 +12,7 @@ Item {
     required property MyHomePageState home
     property ForecastView view: home.forecast
     // The chart's zoom-and-pan view while a chart is shown (for the keyboard's zoom keys).
-    readonly property ZoomPanView chart: chartLoader.item
+    readonly property ZoomPanView chart: chartLoader.item as ZoomPanView
 
     BusyIndicator {
         anchors.centerIn: parent

@@ -58,16 +58,16 @@ Item {
     }
 
     Shortcut {
-        sequences: [StandardKey.Refresh, "Ctrl+R"]
+        sequences: ["F5", "Ctrl+R"]
         onActivated: page.home.reload()
     }
     Shortcut {
-        sequences: [StandardKey.ZoomIn, "+", "="]
+        sequences: ["+", "=", "Ctrl++", "Ctrl+="]
         enabled: forecastPlace.chart !== null
         onActivated: forecastPlace.chart.zoomBy(1.25)
     }
     Shortcut {
-        sequences: [StandardKey.ZoomOut, "-"]
+        sequences: ["-", "Ctrl+-"]
         enabled: forecastPlace.chart !== null
         onActivated: forecastPlace.chart.zoomBy(0.8)
     }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The main menu's rows, made anew for each opening: the first one, which removes the header
+// band, only while the band is there.
+class MainMenuModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The home screen's state makes the menu's rows")
+
+public:
+    enum class Action {
+        RemoveAdvertising,
+        SelectCity,
+        ShowLegend,
+        Reload,
+        ShowInfo,
+        OpenStore,
+        OpenWeb,
+        OpenDownload,
+        ShowAbout,
+    };
+    Q_ENUM(Action)
+
+    enum Role { ActionRole = Qt::UserRole + 1, LabelRole, GlyphRole, WarningRole };
+
+    struct Row
+    {
+        Action action;
+        QString label;
+        QString glyph;
+        // Drawn in red, not blue.
+        bool warning;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void rebuild(bool advRemoved);
+    const QList<Row> &rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QList<Row> m_rows;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+// The home screen's message bar: which text it shows, and for how long. The bar registers itself
+// here when the home screen is made; without it there is nowhere to show a message.
+class MessageBarState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The home screen's state owns its message bar")
+
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
+    Q_PROPERTY(int durationMs READ durationMs CONSTANT)
+
+public:
+    explicit MessageBarState(QObject *parent = nullptr);
+
+    QString text() const { return m_text; }
+    bool isShown() const { return m_timer.isActive(); }
+    int durationMs() const { return m_timer.interval(); }
+
+    Q_INVOKABLE void attach(QQuickItem *bar);
+    // Shows the text for durationMs; false when no bar is attached.
+    bool show(const QString &text);
+
+Q_SIGNALS:
+    void textChanged();
+    void shownChanged();
+
+private:
+    QPointer<QQuickItem> m_bar;
+    QString m_text;
+    QTimer m_timer;
+};
