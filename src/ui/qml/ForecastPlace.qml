@@ -14,13 +14,24 @@ Item {
     // The chart's zoom-and-pan view while a chart is shown (for the keyboard's zoom keys).
     readonly property ZoomPanView chart: chartLoader.item as ZoomPanView
 
-    BusyIndicator {
+    // The indicator is white; a blue-grey disc behind it keeps it visible on the light page.
+    Rectangle {
         anchors.centerIn: parent
-        width: 60
-        height: 60
-        visible: running
-        running: place.view !== null && place.view.status === ForecastView.Loading
-        Material.accent: "white"
+        width: 76
+        height: 76
+        radius: width / 2
+        color: Material.color(Material.BlueGrey, Material.Shade300)
+        visible: progress.running
+
+        BusyIndicator {
+            id: progress
+            objectName: "progress"
+            anchors.centerIn: parent
+            width: 60
+            height: 60
+            running: place.view !== null && place.view.status === ForecastView.Loading
+            Material.accent: "white"
+        }
     }
 
     Icon {
