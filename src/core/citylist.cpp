@@ -55,12 +55,12 @@ Expected<City> CityList::choice(const QJsonValue &entry)
     const QJsonValue col = entry[QLatin1String("col")];
     if (!name.isString() || !row.isString() || !col.isString())
         return Expected<City>::fail(QStringLiteral("a city's name, row and col must be strings: ") + describe(entry));
-    return Expected<City>::ok(City{name.toString(), row.toString(), col.toString()});
+    return Expected<City>::ok(City { name.toString(), row.toString(), col.toString() });
 }
 
 QString CityList::describe(const QJsonValue &entry)
 {
     // As a one-element array, so that any JSON value has a text form.
-    const QByteArray text = QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact);
+    const QByteArray text = QJsonDocument(QJsonArray { entry }).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(text.mid(1, text.size() - 2));
 }

@@ -9,8 +9,7 @@
 #include <optional>
 
 // One place of the cities document, as the settings take it.
-struct City
-{
+struct City {
     QString name;
     QString row;
     QString col;
@@ -18,8 +17,7 @@ struct City
 
 // The cities document: the order of its places, the choice of one, and the line each place
 // leaves in the diagnostic log.
-class CityList
-{
+class CityList {
 public:
     // Negative, zero or positive as `a` sorts before, with or after `b`: the lower-case names
     // compared by UTF-16 code units, a prefix first. So ё follows я, and Latin letters, digits,

@@ -3,8 +3,7 @@
 #include "urllauncher.h"
 
 // The desktop's default handler for each address, through QDesktopServices.
-class DesktopUrlLauncher : public UrlLauncher
-{
+class DesktopUrlLauncher : public UrlLauncher {
 public:
     bool launch(const QUrl &url) override;
 };

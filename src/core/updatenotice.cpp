@@ -33,7 +33,7 @@ bool UpdateNotice::applyRemoteSettings(ForecastState &state)
 }
 
 void UpdateNotice::checkForNewVersion(const std::optional<QJsonObject> &updateInfo, const QString &installedBuild,
-                                      const std::function<bool()> &showNotice)
+    const std::function<bool()> &showNotice)
 {
     if (!updateInfo)
         return;

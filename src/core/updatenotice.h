@@ -10,8 +10,7 @@ struct ForecastState;
 
 // What the update-info document does at start: it may replace the picture address template,
 // and it announces the newest published build, which the home screen tells the user about.
-class UpdateNotice
-{
+class UpdateNotice {
 public:
     // What the home screen's message bar says when a newer build is out.
     static const QString text;
@@ -23,5 +22,5 @@ public:
     // The new-version check against the installed build number. `showNotice` puts the notice on
     // the home screen and answers false when the screen is not there to take it.
     static void checkForNewVersion(const std::optional<QJsonObject> &updateInfo, const QString &installedBuild,
-                                   const std::function<bool()> &showNotice);
+        const std::function<bool()> &showNotice);
 };

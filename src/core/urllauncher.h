@@ -7,8 +7,7 @@
 
 // Hands an address to the platform, which opens it in its default way (a web address in the
 // web browser). Tests put in a launcher of their own.
-class UrlLauncher
-{
+class UrlLauncher {
 public:
     virtual ~UrlLauncher() = default;
     // True when the platform has accepted the address.

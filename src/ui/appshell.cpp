@@ -3,7 +3,9 @@
 #include "displayimageprovider.h"
 #include "log.h"
 #include "myhomepagestate.h"
+#include "packageinfo.h"
 #include "updateinfo.h"
+#include "updatenotice.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -23,13 +25,15 @@ std::optional<QJsonObject> decodeObject(const QByteArray &text)
 
 } // namespace
 
-AppShell::AppShell(Settings settings, const QString &preferencesPath, const Clock &clock, QObject *parent)
+AppShell::AppShell(Settings settings, const QString &preferencesPath, const Clock &clock,
+                   std::unique_ptr<UrlLauncher> launcher, QObject *parent)
     : QObject(parent),
       m_settings(std::move(settings)),
       m_clock(clock),
       m_store(preferencesPath),
       m_client(m_state, m_settings, clock),
-      m_home(new MyHomePageState(m_state, m_store, m_client, clock, this))
+      m_launcher(std::move(launcher)),
+      m_home(new MyHomePageState(m_state, m_store, m_client, clock, m_settings, *m_launcher, this))
 {
     m_state.pictureUrlTemplate = m_settings.pictureUrlTemplate();
 }
@@ -44,10 +48,10 @@ QQuickWindow *AppShell::build()
     m_engine.addImageProvider(QLatin1String(DisplayImageProvider::id), new DisplayImageProvider);
     m_engine.setInitialProperties({{QStringLiteral("home"), QVariant::fromValue(m_home)}});
     m_engine.load(QUrl(QStringLiteral("qrc:/Meteogram/ui/qml/MyApp.qml")));
-    auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
-    if (window)
-        m_home->setUp(window);
-    return window;
+    m_window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
+    if (m_window)
+        m_home->setUp(m_window);
+    return m_window;
 }
 
 void AppShell::loadUpdateInfo()
@@ -61,8 +65,24 @@ void AppShell::loadUpdateInfo()
         }
         m_state.updateInfo = std::move(document);
         m_home->updateInfoArrived();
+        PackageInfo::fromPlatform(this, [this](const PackageInfo &installed) { applyRemoteSettings(installed); });
         Q_EMIT updateInfoLoaded();
     });
+}
+
+void AppShell::applyRemoteSettings(const PackageInfo &installed)
+{
+    if (!UpdateNotice::applyRemoteSettings(m_state) || !m_window)
+        return;
+    // After the next frame, whenever that comes: the home screen is on screen by then. Asking
+    // for a frame here would draw one that nothing needs.
+    connect(
+        m_window, &QQuickWindow::frameSwapped, this,
+        [this, build = installed.buildNumber] {
+            UpdateNotice::checkForNewVersion(m_state.updateInfo, build,
+                                             [this] { return m_home->messageBar()->show(UpdateNotice::text); });
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void AppShell::loadCities()

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "desktopurllauncher.h"
 #include "forecaststate.h"
 #include "meteogramclient.h"
 #include "preferencesstore.h"
 #include "settings.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
+
+#include <memory>
 
 class Clock;
 class MyHomePageState;
 class QQuickWindow;
+struct PackageInfo;
 
 // The application: its shared state and services, the start-up loads, and the window with the
 // home screen. It lives as long as the process.
@@ -18,7 +23,8 @@ class AppShell : public QObject
 {
     Q_OBJECT
 public:
-    AppShell(Settings settings, const QString &preferencesPath, const Clock &clock, QObject *parent = nullptr);
+    AppShell(Settings settings, const QString &preferencesPath, const Clock &clock,
+             std::unique_ptr<UrlLauncher> launcher = std::make_unique<DesktopUrlLauncher>(), QObject *parent = nullptr);
     ~AppShell() override;
 
     // Starts the update-info and cities loads, and shows the window once the home screen exists.
@@ -36,12 +42,16 @@ Q_SIGNALS:
 private:
     void loadUpdateInfo();
     void loadCities();
+    // Once the update-info document and the package information are there.
+    void applyRemoteSettings(const PackageInfo &installed);
 
     const Settings m_settings;
     const Clock &m_clock;
     ForecastState m_state;
     PreferencesStore m_store;
     MeteogramClient m_client;
+    std::unique_ptr<UrlLauncher> m_launcher;
     MyHomePageState *m_home;
     QQmlApplicationEngine m_engine;
+    QPointer<QQuickWindow> m_window;
 };

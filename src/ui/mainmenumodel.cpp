@@ -3,16 +3,17 @@
 namespace {
 
 // Glyphs of the Material Icons font, by code point.
-const QList<MainMenuModel::Row> allRows{
-    {MainMenuModel::Action::RemoveAdvertising, QStringLiteral("Убрать рекламу"), QStringLiteral("\ue92b"), true},
-    {MainMenuModel::Action::SelectCity, QStringLiteral(" Выбрать город"), QStringLiteral("\ue0c8"), false},
-    {MainMenuModel::Action::ShowLegend, QStringLiteral(" Показать легенду"), QStringLiteral("\uf11b"), false},
-    {MainMenuModel::Action::Reload, QStringLiteral(" Обновить прогноз"), QStringLiteral("\ue5d5"), false},
-    {MainMenuModel::Action::ShowInfo, QStringLiteral(" Справка по жестам"), QStringLiteral("\ue155"), false},
-    {MainMenuModel::Action::OpenStore, QStringLiteral(" Прогноз погоды в RuStore"), QStringLiteral("\ue0e7"), false},
-    {MainMenuModel::Action::OpenWeb, QStringLiteral(" Прогноз погоды online"), QStringLiteral("\ue5fa"), false},
-    {MainMenuModel::Action::OpenDownload, QStringLiteral(" Загрузить прогноз погоды"), QStringLiteral("\uf090"), false},
-    {MainMenuModel::Action::ShowAbout, QStringLiteral(" О программе"), QStringLiteral("\ue88f"), false},
+const QList<MainMenuModel::Row> allRows {
+    { MainMenuModel::Action::RemoveAdvertising, QStringLiteral("Убрать рекламу"), QStringLiteral("\ue92b"), true },
+    { MainMenuModel::Action::SelectCity, QStringLiteral(" Выбрать город"), QStringLiteral("\ue0c8"), false },
+    { MainMenuModel::Action::ShowLegend, QStringLiteral(" Показать легенду"), QStringLiteral("\uf11b"), false },
+    { MainMenuModel::Action::Reload, QStringLiteral(" Обновить прогноз"), QStringLiteral("\ue5d5"), false },
+    { MainMenuModel::Action::ShowInfo, QStringLiteral(" Справка по жестам"), QStringLiteral("\ue155"), false },
+    { MainMenuModel::Action::OpenStore, QStringLiteral(" Прогноз погоды в RuStore"), QStringLiteral("\ue0e7"), false },
+    { MainMenuModel::Action::OpenWeb, QStringLiteral(" Прогноз погоды online"), QStringLiteral("\ue5fa"), false },
+    { MainMenuModel::Action::OpenDownload, QStringLiteral(" Загрузить прогноз погоды"), QStringLiteral("\uf090"),
+        false },
+    { MainMenuModel::Action::ShowAbout, QStringLiteral(" О программе"), QStringLiteral("\ue88f"), false },
 };
 
 } // namespace
@@ -38,7 +39,7 @@ QVariant MainMenuModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     switch (role) {
     case ActionRole:
-        return QVariant::fromValue(row.action);
+        return int(row.action);
     case LabelRole:
         return row.label;
     case GlyphRole:
@@ -52,5 +53,5 @@ QVariant MainMenuModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> MainMenuModel::roleNames() const
 {
-    return {{ActionRole, "action"}, {LabelRole, "label"}, {GlyphRole, "glyph"}, {WarningRole, "warning"}};
+    return { { ActionRole, "action" }, { LabelRole, "label" }, { GlyphRole, "glyph" }, { WarningRole, "warning" } };
 }

@@ -7,8 +7,7 @@
 
 // The main menu's rows, made anew for each opening: the first one, which removes the header
 // band, only while the band is there.
-class MainMenuModel : public QAbstractListModel
-{
+class MainMenuModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The home screen's state makes the menu's rows")
@@ -29,8 +28,7 @@ public:
 
     enum Role { ActionRole = Qt::UserRole + 1, LabelRole, GlyphRole, WarningRole };
 
-    struct Row
-    {
+    struct Row {
         Action action;
         QString label;
         QString glyph;

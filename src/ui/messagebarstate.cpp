@@ -7,6 +7,7 @@ constexpr int displayMs = 4000;
 
 MessageBarState::MessageBarState(QObject *parent)
     : QObject(parent)
+    , m_timer(this)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(displayMs);

@@ -8,8 +8,7 @@
 
 // The home screen's message bar: which text it shows, and for how long. The bar registers itself
 // here when the home screen is made; without it there is nowhere to show a message.
-class MessageBarState : public QObject
-{
+class MessageBarState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The home screen's state owns its message bar")

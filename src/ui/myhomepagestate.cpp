@@ -1,11 +1,15 @@
 #include "myhomepagestate.h"
 
+#include "citylist.h"
 #include "clock.h"
 #include "forecaststate.h"
 #include "forecastview.h"
 #include "log.h"
 #include "meteogramclient.h"
 #include "preferencesstore.h"
+#include "printfformat.h"
+#include "settings.h"
+#include "urllauncher.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -35,8 +39,9 @@ QString storedText(const std::optional<QJsonValue> &value)
 } // namespace
 
 MyHomePageState::MyHomePageState(ForecastState &state, PreferencesStore &store, MeteogramClient &client,
-                                 const Clock &clock, QObject *parent)
-    : QObject(parent), m_state(state), m_store(store), m_client(client), m_clock(clock)
+                                 const Clock &clock, const Settings &settings, UrlLauncher &launcher, QObject *parent)
+    : QObject(parent), m_state(state), m_store(store), m_client(client), m_clock(clock), m_settings(settings),
+      m_launcher(launcher)
 {
 }
 
@@ -148,6 +153,92 @@ void MyHomePageState::updateInfoArrived()
 {
     if (m_forecast)
         m_forecast->compose();
+}
+
+void MyHomePageState::_menuMain()
+{
+    m_menuRows.rebuild(m_state.advRemoved);
+    Q_EMIT menuRequested();
+}
+
+void MyHomePageState::chooseMenuRow(MainMenuModel::Action action)
+{
+    using Action = MainMenuModel::Action;
+    switch (action) {
+    case Action::RemoveAdvertising:
+        return removeAdvertising();
+    case Action::SelectCity:
+        return _selectCity();
+    case Action::ShowLegend:
+        return msgLegend();
+    case Action::Reload:
+        return _reload();
+    case Action::ShowInfo:
+        return _showInfo();
+    case Action::OpenStore:
+        return openLink(m_settings.storeUrl);
+    case Action::OpenWeb:
+        return openLink(m_settings.webUrl);
+    case Action::OpenDownload:
+        return openLink(m_settings.downloadUrl);
+    case Action::ShowAbout:
+        return _showAbout();
+    }
+}
+
+void MyHomePageState::_selectCity()
+{
+    const Expected<QJsonArray> cities = CityList::sortInPlace(m_state.citiesDocument);
+    if (!cities.isOk())
+        return reportUnhandledError(cities.error());
+    QStringList items;
+    for (const QJsonValue &entry : cities.value()) {
+        debugPrint(QStringLiteral("City entry: ") + CityList::describe(entry));
+        items.append(QLatin1Char(' ') + entry[QLatin1String("name")].toString());
+    }
+    m_cityEntries = cities.value();
+    m_cityItems = items;
+    Q_EMIT cityItemsChanged();
+    Q_EMIT cityListRequested();
+}
+
+void MyHomePageState::chooseCity(int index)
+{
+    if (index < 0 || index >= m_cityEntries.size())
+        return reportUnhandledError(QStringLiteral("no city at index %1").arg(index));
+    const Expected<City> city = CityList::choice(m_cityEntries.at(index));
+    if (!city.isOk())
+        return reportUnhandledError(city.error());
+    setState([this, &city] {
+        m_state.cityName = city.value().name;
+        m_state.cityRow = city.value().row;
+        m_state.cityCol = city.value().col;
+    });
+    _savePreferences();
+}
+
+void MyHomePageState::msgLegend()
+{
+    Q_EMIT legendRequested();
+}
+
+void MyHomePageState::_showInfo()
+{
+    Q_EMIT infoRequested();
+}
+
+void MyHomePageState::_showAbout()
+{
+    Q_EMIT aboutRequested(printfFormat(m_settings.aboutText(), {m_packageInfo.version}));
+}
+
+void MyHomePageState::openLink(const QUrl &address)
+{
+    // Nobody waits for the outcome: a refusal ends in the error report, the screen stays as it is.
+    openUri(m_launcher, address, this, [](const Status &outcome) {
+        if (!outcome.isOk())
+            reportUnhandledError(outcome.error());
+    });
 }
 
 void MyHomePageState::onApplicationStateChanged(Qt::ApplicationState applicationState)

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "forecastview.h"
+#include "mainmenumodel.h"
+#include "messagebarstate.h"
 #include "packageinfo.h"
 
+#include <QJsonArray>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -15,7 +19,9 @@ class Clock;
 class MeteogramClient;
 class PreferencesStore;
 class QQuickWindow;
+class UrlLauncher;
 struct ForecastState;
+struct Settings;
 
 // The home screen's controller. Every change that the screen shows is made through setState(),
 // which asks for one build on the next turn of the event loop (several changes in one turn give
@@ -34,10 +40,13 @@ class MyHomePageState : public QObject
     Q_PROPERTY(QSizeF sceenSize READ sceenSize NOTIFY sceenSizeChanged)
     Q_PROPERTY(ForecastView *forecast READ forecast NOTIFY forecastChanged)
     Q_PROPERTY(int buildCount READ buildCount NOTIFY built)
+    Q_PROPERTY(MainMenuModel *menuRows READ menuRows CONSTANT)
+    Q_PROPERTY(QStringList cityItems READ cityItems NOTIFY cityItemsChanged)
+    Q_PROPERTY(MessageBarState *messageBar READ messageBar CONSTANT)
 
 public:
     MyHomePageState(ForecastState &state, PreferencesStore &store, MeteogramClient &client, const Clock &clock,
-                    QObject *parent = nullptr);
+                    const Settings &settings, UrlLauncher &launcher, QObject *parent = nullptr);
     ~MyHomePageState() override;
 
     // The set-up, once, when the screen exists in its window: package information, stored
@@ -52,6 +61,10 @@ public:
     ForecastView *forecast() const { return m_forecast; }
     int buildCount() const { return m_buildCount; }
     const PackageInfo &packageInfo() const { return m_packageInfo; }
+    MainMenuModel *menuRows() { return &m_menuRows; }
+    // The city list's items, in the order of the sorted cities document.
+    QStringList cityItems() const { return m_cityItems; }
+    MessageBarState *messageBar() { return &m_messageBar; }
 
     // A state update: the change runs now, and the screen builds again on the next turn.
     void setState(const std::function<void()> &change);
@@ -65,6 +78,21 @@ public:
     // The update-info document has arrived: a chart that waited for it can show.
     void updateInfoArrived();
 
+    // The menu button: the rows for this opening, then the menu. (The menu's "ОК", Esc and a
+    // press outside close it with no action.)
+    Q_INVOKABLE void _menuMain();
+    // A row of the menu, chosen after the menu has closed.
+    Q_INVOKABLE void chooseMenuRow(MainMenuModel::Action action);
+    // An item of the city list: its place becomes the current one, is saved and loaded.
+    Q_INVOKABLE void chooseCity(int index);
+
+    // The dialogs the menu's rows open. The city list, when the cities document can't give one,
+    // ends in an error report instead; the about box reads the installed version each time.
+    void _selectCity();
+    void msgLegend();
+    void _showInfo();
+    void _showAbout();
+
     void _savePreferences();
     void onApplicationStateChanged(Qt::ApplicationState applicationState);
 
@@ -76,17 +104,28 @@ Q_SIGNALS:
     void sceenSizeChanged();
     void forecastChanged();
     void built();
+    void cityItemsChanged();
+
+    // The dialogs to put up; the home screen opens them.
+    void menuRequested();
+    void cityListRequested();
+    void legendRequested();
+    void infoRequested();
+    void aboutRequested(const QString &text);
 
 private:
     void _initPackageInfo();
     void _loadPreferences();
     void _reload();
     void build();
+    void openLink(const QUrl &address);
 
     ForecastState &m_state;
     PreferencesStore &m_store;
     MeteogramClient &m_client;
     const Clock &m_clock;
+    const Settings &m_settings;
+    UrlLauncher &m_launcher;
     QPointer<QQuickWindow> m_window;
     PackageInfo m_packageInfo = PackageInfo::unknown();
     bool m_buildScheduled = false;
@@ -100,4 +139,10 @@ private:
     QSizeF m_sceenSize;
     QPointer<ForecastView> m_forecast;
     int m_buildCount = 0;
+
+    MainMenuModel m_menuRows;
+    // The entries behind the city list's items, index for index.
+    QJsonArray m_cityEntries;
+    QStringList m_cityItems;
+    MessageBarState m_messageBar;
 };

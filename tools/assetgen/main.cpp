@@ -1,6 +1,7 @@
 // Writes the generated assets into the given assets folder. The same input always gives
 // the same bytes, so rerunning it changes nothing that is committed.
 
+#include "appicon.h"
 #include "chartmask.h"
 #include "citiesdocument.h"
 #include "infoicon.h"
@@ -39,6 +40,17 @@ bool writePng(const QString &path, QImage image)
     return true;
 }
 
+bool writeAppIcons(const QDir &icons)
+{
+    if (!writeFile(icons.filePath(QStringLiteral("appicon.svg")), AppIcon::svg()))
+        return false;
+    for (const int size : AppIcon::pngSizes) {
+        if (!writePng(icons.filePath(QStringLiteral("appicon_%1.png").arg(size)), AppIcon::paint(size)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -60,9 +72,11 @@ int main(int argc, char *argv[])
     }
 
     const QDir assets(arguments[1]);
-    if (!assets.mkpath(QStringLiteral("images"))) {
-        fail(QStringLiteral("cannot create %1").arg(assets.filePath(QStringLiteral("images"))));
-        return 1;
+    for (const QString &folder : { QStringLiteral("images"), QStringLiteral("icons") }) {
+        if (!assets.mkpath(folder)) {
+            fail(QStringLiteral("cannot create %1").arg(assets.filePath(folder)));
+            return 1;
+        }
     }
     QImage transparent(16, 16, QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
@@ -72,6 +86,7 @@ int main(int argc, char *argv[])
         && writePng(assets.filePath(QStringLiteral("images/info.png")), InfoIcon::paint())
         && writePng(assets.filePath(QStringLiteral("images/mgram_mask_540.png")), ChartMask::paint(540))
         && writePng(assets.filePath(QStringLiteral("images/mgram_mask_630.png")), ChartMask::paint(630))
-        && writePng(assets.filePath(QStringLiteral("images/transp_mask.png")), transparent);
+        && writePng(assets.filePath(QStringLiteral("images/transp_mask.png")), transparent)
+        && writeAppIcons(QDir(assets.filePath(QStringLiteral("icons"))));
     return written ? 0 : 1;
 }

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Material
 import Meteogram
@@ -46,45 +44,12 @@ Item {
     Loader {
         id: chartLoader
         anchors.fill: parent
-        // Each composition of the chart is made anew: a new transformation and pinch flag.
-        active: place.view !== null && place.view.status === ForecastView.Chart
-        sourceComponent: ZoomPanView {
-            id: zoomPan
-            objectName: "chart"
-            maxScale: 5.0
-            minScale: 0.8
-
-            SwipeToReload {
-                id: swipe
-                onReloadRequested: place.home.reload()
-            }
-            onInteractionStarted: pointerCount => swipe.started(pointerCount)
-            onInteractionUpdated: pointerCount => swipe.updated(pointerCount)
-            onInteractionEnded: (velocity, scaleVelocity) => swipe.ended(velocity, scaleVelocity)
-
-            TapHandler {
-                onDoubleTapped: place.home.toggleLegend()
-            }
-
-            BlendModeWidget {
-                objectName: "chartMask"
-                width: zoomPan.width
-                height: zoomPan.height
-                maskAsset: place.view.maskAsset
-                verticalAmendment: place.view.verticalAmendment
-                blendMode: BlendModeWidget.SourceOver
-
-                Image {
-                    width: zoomPan.width
-                    height: zoomPan.height
-                    source: place.view.image
-                    cache: false
-                    // At its own size when it fits, scaled down evenly when it does not; never up.
-                    fillMode: implicitWidth <= width && implicitHeight <= height ? Image.Pad : Image.PreserveAspectFit
-                    smooth: true
-                    mipmap: true
-                }
-            }
+        readonly property bool wanted: place.view !== null && place.view.status === ForecastView.Chart
+        onWantedChanged: {
+            if (wanted)
+                setSource("Chart.qml", {"view": place.view, "home": place.home});
+            else
+                setSource("");
         }
     }
 }

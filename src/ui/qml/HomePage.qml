@@ -58,6 +58,11 @@ Item {
     }
 
     Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: Qt.quit()
+    }
+    Shortcut {
         sequences: ["F5", "Ctrl+R"]
         onActivated: page.home.reload()
     }
@@ -77,11 +82,13 @@ Item {
         onActivated: forecastPlace.chart.resetTransform()
     }
 
-    // Placed as a floating button at the bottom end of a page: 16 in from the right and bottom.
+    // Placed as a floating button at the bottom end of a page: 16 in from the right and bottom,
+    // and above the message bar while it shows.
     Item {
         id: floatingLayer
+        objectName: "floatingLayer"
         x: -16
-        y: -16
+        y: -16 - (messageBar.visible ? messageBar.height : 0)
         width: page.width
         height: page.height
 
@@ -103,6 +110,44 @@ Item {
             y: floatingLayer.height - 20 - height
             glyph: "\ue5d2" // menu
             toolTip: "Меню"
+            onClicked: page.home._menuMain()
+        }
+    }
+
+    MessageBar {
+        id: messageBar
+        anchors.bottom: parent.bottom
+        width: page.width
+        messages: page.home.messageBar
+    }
+
+    MainMenu {
+        id: mainMenu
+        home: page.home
+    }
+    CityDialog {
+        id: cityDialog
+        home: page.home
+    }
+    LegendDialog {
+        id: legendDialog
+    }
+    GestureHelpDialog {
+        id: helpDialog
+    }
+    AboutDialog {
+        id: aboutDialog
+    }
+
+    Connections {
+        target: page.home
+        function onMenuRequested() { mainMenu.open(); }
+        function onCityListRequested() { cityDialog.open(); }
+        function onLegendRequested() { legendDialog.open(); }
+        function onInfoRequested() { helpDialog.open(); }
+        function onAboutRequested(text: string) {
+            aboutDialog.text = text;
+            aboutDialog.open();
         }
     }
 }

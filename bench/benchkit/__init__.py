@@ -1,0 +1,1 @@
+"""Helpers of the benchmarks: launched processes, displays, servers, input and the table."""

@@ -1,0 +1,70 @@
+"""Starting the application or the floor program in an isolated environment."""
+
+import os
+import re
+import shutil
+import tempfile
+
+from .process import Launched
+
+# A frame drawn, as the render loops log it with qt.scenegraph.time.renderloop: "frame rendered
+# in 12ms, ..." (basic and threaded), "Frame rendered with 'software' renderloop in 12ms, ...".
+# The threaded loop also logs a pass that drew nothing because the window was not ready yet, with
+# 0 in every part: that pass showed no frame.
+FRAME = r"[Ff]rame rendered (?!in 0ms, sync=0, render=0, swap=0$)"
+FRAME_COST = re.compile(FRAME + r"(?:with '[^']*' renderloop )?in (\d+) ?ms")
+# The threaded loop's GUI thread: starting to hand a scene to the render thread, and done with it
+# (it logs the second line after it advanced the animations, which took the given ms).
+THREADED_SYNC = r"\[gui thread\] polishAndSync: start"
+THREADED_SYNCED = re.compile(r"\[gui thread\] Frame prepared, .*animations=(\d+) ?ms")
+CHART = r"-> Mask: "
+
+# Variables of the calling shell that would change what is measured.
+_INHERITED_NOT = re.compile(r"^(QT_|QSG_|QML_|METEOGRAM_|DISPLAY$|WAYLAND_|XDG_|LIBGL_|GALLIUM_|MESA_)")
+
+
+class Launches:
+    """Builds each launch's environment: its own data folder, one cache shared by all launches.
+
+    The cache (Mesa's and Qt's compiled shaders) is shared on purpose: users start a program
+    with a warm cache, and the benchmark warms it with a launch that is not measured.
+    """
+
+    def __init__(self, build_dir):
+        self.build_dir = build_dir
+        self._root = tempfile.mkdtemp(prefix="meteogram-bench-")
+        self._base = {key: value for key, value in os.environ.items() if not _INHERITED_NOT.match(key)}
+        self._base.update({
+            "XDG_CACHE_HOME": os.path.join(self._root, "cache"),
+            "XDG_CONFIG_HOME": os.path.join(self._root, "config"),
+            "XDG_RUNTIME_DIR": os.path.join(self._root, "runtime"),
+            "QT_LOGGING_RULES": "qt.scenegraph.time.renderloop=true",
+        })
+        for folder in ("cache", "config", "runtime"):
+            os.makedirs(os.path.join(self._root, folder), mode=0o700)
+        self._count = 0
+
+    def environment(self, display=None, **extra):
+        """A launch's environment: offscreen without a display, its own XDG_DATA_HOME."""
+        self._count += 1
+        data = os.path.join(self._root, f"data-{self._count}")
+        os.makedirs(data)
+        env = dict(self._base, XDG_DATA_HOME=data)
+        if display:
+            env["DISPLAY"] = display
+        else:
+            env["QT_QPA_PLATFORM"] = "offscreen"
+        env.update({key: value for key, value in extra.items() if value is not None})
+        return env
+
+    def app(self, display, service_url, update_info_url, backend=None):
+        env = self.environment(display, METEOGRAM_SERVICE_URL=service_url,
+                               METEOGRAM_UPDATE_INFO_URL=update_info_url, QT_QUICK_BACKEND=backend)
+        return Launched([os.path.join(self.build_dir, "meteogram")], env)
+
+    def floor(self, display):
+        return Launched([os.path.join(self.build_dir, "bench", "floor", "bench_floor")],
+                        self.environment(display))
+
+    def remove(self):
+        shutil.rmtree(self._root, ignore_errors=True)

@@ -1,0 +1,250 @@
+"""One launch of a program per function: each takes its figures and leaves nothing running."""
+
+import contextlib
+import os
+import re
+import subprocess
+import time
+
+from .display import Xvfb
+from .launches import CHART, FRAME, FRAME_COST, THREADED_SYNC, THREADED_SYNCED
+from .process import BenchError
+from .servers import PICTURE_PATH, HangListener, StandIn
+from .table import Summary
+from .xinput import XInput
+
+IDLE_S = 5.0
+CPU_WINDOW_S = 10.0
+LOAD_TIMEOUT_S = 60.0
+
+# Where the chart is in the 1200x800 window: right of the legend pane, below the heading.
+CHART_POINT = (750, 420)
+LOAD = r"-> getPage\("
+WHEEL_STEP = 1.1
+
+
+def _sleep_until(launched, moment):
+    time.sleep(max(0.0, moment - launched.now()))
+
+
+def _cpu_and_frames(launched, seconds):
+    """Share of one core the program used over the next `seconds`, and its frames per second."""
+    start, used = launched.now(), launched.cpu_seconds()
+    time.sleep(seconds)
+    end, used = launched.now(), launched.cpu_seconds() - used
+    return {"cpu": 100.0 * used / (end - start), "fps": len(launched.lines(FRAME, start, end)) / (end - start)}
+
+
+@contextlib.contextmanager
+def _running(launched):
+    try:
+        yield launched
+    finally:
+        launched.stop()
+
+
+@contextlib.contextmanager
+def _app_with_standin(launches, display, delay_ms, update_info=True, backend=None):
+    standin = StandIn(launches.build_dir, delay_ms, launches.environment())
+    try:
+        info = standin.base_url + "/update-info.json" if update_info else ""
+        with _running(launches.app(display, standin.base_url, info, backend)) as app:
+            yield app, standin
+    finally:
+        standin.stop()
+
+
+def _frame_showing(app, moment, threaded):
+    """The first frame that shows the scene as it was at `moment`.
+
+    The basic and software loops draw on the GUI thread, so any frame logged after `moment` was
+    drawn after it. The threaded loop's render thread may log, after `moment`, a frame whose
+    scene it took before. The scene of `moment` goes over at the GUI thread's next
+    synchronisation, inside the render thread's next frame, so that frame is the first one the
+    render thread logs after the synchronisation.
+    """
+    if threaded:
+        handed = app.wait_for(THREADED_SYNC, since=moment, timeout=LOAD_TIMEOUT_S)
+        synced = app.wait_for(THREADED_SYNCED.pattern, since=handed.at, timeout=LOAD_TIMEOUT_S)
+        # Its line comes after the animations were advanced; the log rounds their time down.
+        moment = synced.at - int(THREADED_SYNCED.search(synced.text).group(1)) / 1000
+    return app.wait_for(FRAME, since=moment, timeout=LOAD_TIMEOUT_S)
+
+
+def _chart(app):
+    """Seconds from start to the first frame, and to the first frame with the chart composed."""
+    first = app.wait_for(FRAME, timeout=LOAD_TIMEOUT_S)
+    composed = app.wait_for(CHART, timeout=LOAD_TIMEOUT_S)
+    shown = _frame_showing(app, composed.at, "[render thread" in first.text)
+    return first.at, shown.at
+
+
+def _resting(launched, shown_at):
+    """Memory after IDLE_S seconds of nothing, then the CPU used over the next CPU_WINDOW_S."""
+    _sleep_until(launched, shown_at + IDLE_S)
+    figures = {"rss": launched.status("VmRSS"), "hwm": launched.status("VmHWM")}
+    figures.update(_cpu_and_frames(launched, CPU_WINDOW_S))
+    return figures
+
+
+def _picture_drawing_ms(app, standin):
+    """From the application asking for the picture to the stand-in logging its answer, which it
+    does once the picture is drawn and encoded and before it waits the added round trip."""
+    asked = app.started + app.wait_for(r"-> getImage\(").at
+    answered = next(moment for path, _, moment in standin.answers() if path == PICTURE_PATH)
+    return (answered - asked) * 1000
+
+
+def chart_run(launches, delay_ms, update_info=True, rest=False):
+    """The application against the stand-in in a real window: first frame, chart, rest."""
+    with Xvfb() as display, _app_with_standin(launches, display.name, delay_ms, update_info) as (app, standin):
+        first, shown = _chart(app)
+        figures = {"first_frame": first, "chart": shown}
+        figures["standin_ms"] = _picture_drawing_ms(app, standin)
+        if rest:
+            figures.update(_resting(app, shown))
+            width, height = app.wait_for(r"-> Image size: (\d+)x(\d+)").text.rpartition(" ")[2].split("x")
+            figures["picture_pixels"] = int(width) * int(height)
+            figures["picture_bytes"] = sum(size for path, size, _ in standin.answers() if path == PICTURE_PATH)
+        return figures
+
+
+def floor_run(launches, rest=False):
+    """The floor program in a real window: first frame, then memory and CPU at rest."""
+    with Xvfb() as display, _running(launches.floor(display.name)) as floor:
+        first = floor.wait_for(FRAME, timeout=LOAD_TIMEOUT_S).at
+        figures = {"first_frame": first}
+        if rest:
+            figures.update(_resting(floor, first))
+        return figures
+
+
+def offscreen_first_frame(launches, program):
+    """Seconds to the first frame with no display at all (QT_QPA_PLATFORM=offscreen)."""
+    if program == "floor":
+        with _running(launches.floor(None)) as floor:
+            return floor.wait_for(FRAME, timeout=LOAD_TIMEOUT_S).at
+    with _app_with_standin(launches, None, 0) as (app, _):
+        return app.wait_for(FRAME, timeout=LOAD_TIMEOUT_S).at
+
+
+def hang_run(launches, settle_s=3.0):
+    """CPU while the load never ends and the progress indicator spins."""
+    listener = HangListener()
+    try:
+        with Xvfb() as display, _running(launches.app(display.name, listener.base_url,
+                                                      listener.base_url + "/update-info.json")) as app:
+            first = app.wait_for(FRAME, timeout=LOAD_TIMEOUT_S).at
+            _sleep_until(app, first + settle_s)
+            return _cpu_and_frames(app, CPU_WINDOW_S)
+    finally:
+        listener.stop()
+
+
+def _edge_drag_sizes(seconds=2.0, wide=1200, narrow=900, height=800):
+    """Window sizes of an edge dragged in and out again at 60 Hz; always wider than high."""
+    count = int(seconds * 60)
+    half = count // 2
+    sizes = []
+    for step in range(count):
+        travel = step / half if step < half else (count - step) / half
+        sizes.append((round(wide - (wide - narrow) * travel), height))
+    return sizes
+
+
+def _quiet(standin, app, quiet_s=2.0, timeout_s=60.0):
+    """Waits until neither the stand-in answers nor the application logs for `quiet_s`."""
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        served = standin.answers(standin.now() - quiet_s)
+        logged = app.lines(since=app.now() - quiet_s)
+        if not served and not logged:
+            return
+        time.sleep(0.25)
+
+
+def resize_storm_run(launches, delay_ms=50, after_s=10.0):
+    """Loads, bytes served and memory when the window's edge is dragged for two seconds."""
+    with Xvfb() as display, _app_with_standin(launches, display.name, delay_ms) as (app, standin):
+        _, shown = _chart(app)
+        _sleep_until(app, shown + 1.0)
+        window = XInput(display.name, app.pid)
+        rss_before = app.status("VmRSS")
+        storm_app, storm_standin = app.now(), standin.now()
+        window.resize_storm(_edge_drag_sizes())
+        seconds = app.now() - storm_app
+        _quiet(standin, app)
+        served = standin.answers(storm_standin)
+        figures = {
+            "seconds": seconds,
+            "builds": len(app.lines(r"-> Screen size: ", storm_app)),
+            "loads": len(app.lines(LOAD, storm_app)),
+            "charts": len(app.lines(CHART, storm_app)),
+            "bytes": sum(size for _, size, _ in served),
+            "rss_before": rss_before,
+            "rss_after": app.status("VmRSS"),
+        }
+        time.sleep(after_s)
+        figures["rss_later"] = app.status("VmRSS")
+        return figures
+
+
+def _pan_path(start, steps=30, stride=6):
+    """Left, up, then right: never down, where a fast drag would reload the chart."""
+    x, y = start
+    path = [(x, y)]
+    for dx, dy in ((-stride, 0), (0, -stride), (stride, 0)):
+        for _ in range(steps):
+            x, y = x + dx, y + dy
+            path.append((x, y))
+    return path
+
+
+def pan_zoom_run(launches, backend, zooms, settle_s=1.0):
+    """Frame costs (ms, from the render loop's lines) while zooming to each factor, then panning;
+    `backend` is "llvmpipe" (OpenGL, the default) or "software" (Qt Quick's software renderer)."""
+    quick_backend = "software" if backend == "software" else None
+    with Xvfb() as display, _app_with_standin(launches, display.name, 0, backend=quick_backend) as (app, _):
+        _, shown = _chart(app)
+        _sleep_until(app, shown + settle_s)
+        window = XInput(display.name, app.pid)
+        costs, clicks_done = {}, 0
+        for zoom in zooms:
+            clicks = _wheel_clicks_for(zoom) - clicks_done
+            start = app.now()
+            window.wheel_up(*CHART_POINT, clicks)
+            window.drag(_pan_path(CHART_POINT))
+            # The pan glides on after the release; its frames count too.
+            time.sleep(settle_s)
+            costs[zoom] = [int(FRAME_COST.search(line.text).group(1))
+                           for line in app.lines(FRAME_COST.pattern, start, app.now())]
+            clicks_done += clicks
+        if len(app.lines(LOAD)) != 1:
+            raise BenchError("the gestures reloaded the chart: the frames are not those of panning")
+        return costs
+
+
+def _wheel_clicks_for(zoom):
+    clicks = 0
+    while WHEEL_STEP ** clicks < zoom - 1e-9:
+        clicks += 1
+    return clicks
+
+
+PIPELINE_ROW = re.compile(r"^(.+?)\s+(\d+x\d+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)$")
+
+
+def picture_pipeline(launches, runs):
+    """bench_picture_pipeline's rows: (step, picture, wall-clock Summary in ms, median CPU ms)."""
+    output = subprocess.run([os.path.join(launches.build_dir, "bench", "bench_picture_pipeline"), "--runs", str(runs)],
+                            env=launches.environment(), capture_output=True, text=True, timeout=600,
+                            check=True).stdout
+    rows = []
+    for line in output.splitlines():
+        found = PIPELINE_ROW.match(line)
+        if found:
+            step, picture, median, low, high, cpu = found.groups()
+            rows.append((step, picture, Summary(float(median), float(low), float(high)), float(cpu)))
+    if not rows:
+        raise BenchError("bench_picture_pipeline printed no rows:\n" + output)
+    return rows

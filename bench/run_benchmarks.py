@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Measures what users of the meteogram viewer feel and prints one table (see scripts/bench).
+
+Every launch is isolated: its own Xvfb display, its own data folder, its own stand-in service,
+and nothing it started is left running. The application and the floor program are launched in
+turn, run after run, so that the machine's noise falls on both alike. A run that fails is
+reported on standard error and left out; the table says which measures no run could take.
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+
+from benchkit import measures, report
+from benchkit.launches import Launches
+from benchkit.process import BenchError
+from benchkit.table import render
+
+MIN_RUNS = 5
+
+
+def progress(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+def attempt(name, measure):
+    """The figures of one run of a measure, or None when the run failed."""
+    try:
+        return measure()
+    except (BenchError, OSError, subprocess.SubprocessError) as error:
+        progress(f"  {name}: this run failed: {error}")
+        return None
+
+
+def take(collected, key, measure):
+    figures = attempt(key, measure)
+    if figures is not None:
+        collected.add(key, figures)
+
+
+def measure_all(launches, runs):
+    collected = report.Collected()
+    progress("warming the shader caches (not measured)")
+    attempt("warm-up", lambda: measures.chart_run(launches, 0))
+    attempt("warm-up", lambda: measures.floor_run(launches))
+    for run in range(1, runs + 1):
+        progress(f"run {run}/{runs}: first frame, memory and CPU at rest")
+        take(collected, "floor", lambda: measures.floor_run(launches, rest=True))
+        take(collected, "rtt0", lambda: measures.chart_run(launches, 0, rest=True))
+        for program in ("floor", "app"):
+            take(collected, f"{program} offscreen",
+                 lambda: {"first_frame": measures.offscreen_first_frame(launches, program)})
+        progress(f"run {run}/{runs}: time to chart")
+        for rtt in report.RTTS_MS[1:]:
+            take(collected, f"rtt{rtt}", lambda: measures.chart_run(launches, rtt))
+        take(collected, "no update-info",
+             lambda: measures.chart_run(launches, report.RTTS_MS[-1], update_info=False))
+        progress(f"run {run}/{runs}: a load that hangs, a resize storm")
+        take(collected, "hang", lambda: measures.hang_run(launches))
+        take(collected, "storm", lambda: measures.resize_storm_run(launches))
+        progress(f"run {run}/{runs}: zooming and panning")
+        for backend in report.BACKENDS:
+            costs = attempt(f"frames {backend}",
+                            lambda: measures.pan_zoom_run(launches, backend, report.ZOOMS)) or {}
+            for zoom, frames in costs.items():
+                for cost in frames:
+                    collected.add(f"frames {backend} {zoom:g}", {"ms": cost})
+    progress("picture pipeline")
+    collected.pipeline = attempt("picture pipeline", lambda: measures.picture_pipeline(launches, runs)) or []
+    return collected
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=MIN_RUNS, help=f"runs per measure, at least {MIN_RUNS}")
+    parser.add_argument("--build", default=os.path.join(report.SOURCE_DIR, "build-bench"),
+                        help="Release build folder with meteogram, meteogram-standin and bench/")
+    arguments = parser.parse_args()
+    if arguments.runs < MIN_RUNS:
+        parser.error(f"--runs takes {MIN_RUNS} or more")
+
+    # A stop from a terminal or a parent ends every launch through the finally blocks.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    launches = Launches(os.path.abspath(arguments.build))
+    try:
+        rows = report.rows(measure_all(launches, arguments.runs))
+    except KeyboardInterrupt:
+        return 130
+    finally:
+        launches.remove()
+    print(render(rows, arguments.runs))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls.Material
+
+// The QR code of the download page and the about text with the installed version. In a low
+// window all of it scrolls, the button too.
+AppDialog {
+    id: dialog
+
+    // Formatted with the version at each opening.
+    property string text
+
+    objectName: "aboutDialog"
+    // Every opening starts with the QR code; Tab reaches the button, and scrolls it into view.
+    onAboutToShow: content.contentY = 0
+
+    ScrollColumn {
+        id: content
+        objectName: "aboutContent"
+        anchors.fill: parent
+
+        Item {
+            width: 1
+            height: 20
+        }
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 256
+            height: 256
+            source: "qrc:/assets/images/qrcode-transp.png"
+            smooth: true
+        }
+        Item {
+            width: 1
+            height: 20
+        }
+        Label {
+            objectName: "aboutText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            horizontalAlignment: Text.AlignLeft
+            text: dialog.text
+        }
+        Item {
+            width: 1
+            height: 20
+        }
+        RaisedButton {
+            id: okButton
+            objectName: "aboutOk"
+            anchors.right: parent.right
+            text: "OK"
+            onActiveFocusChanged: if (activeFocus) content.ensureVisible(okButton)
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls.Material
+
+// A tappable label of the menu and the city list: 250 wide, one menu row high, transparent, with
+// the ink splash. Enter and Space choose it as a click does; the arrow keys move between cells.
+ItemDelegate {
+    id: cell
+
+    // The height of every row of the menu and the city list.
+    readonly property real menuHeight: 30
+    property color textColor: Material.color(Material.Blue)
+
+    width: 250
+    height: menuHeight
+    padding: 0
+    focusPolicy: Qt.StrongFocus
+
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
+    contentItem: Text {
+        text: cell.text
+        color: cell.textColor
+        font.pixelSize: 14
+        font.weight: Font.Bold
+        horizontalAlignment: Text.AlignLeft
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}

@@ -1,0 +1,130 @@
+#include "runningapp.h"
+
+#include "myhomepagestate.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QStringList popupNames { QStringLiteral("mainMenu"), QStringLiteral("cityDialog"), QStringLiteral("legendDialog"),
+    QStringLiteral("helpDialog"), QStringLiteral("aboutDialog") };
+
+// Popups show their items in the window's overlay, outside the QObject tree of the page that
+// declares them: only the visual tree reaches every item.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+RunningApp::RunningApp()
+{
+    if (!m_server.listen())
+        qFatal("the stand-in server could not listen");
+}
+
+RunningApp::~RunningApp() = default;
+
+bool RunningApp::launch(const MeteogramStandIn::Options &options)
+{
+    m_server.setHandler(MeteogramStandIn::handler(options));
+    m_server.clearRequests();
+    Settings settings = Settings::builtIn();
+    settings.serviceUrl = m_server.baseUrl();
+    settings.updateInfoUrl = m_server.baseUrl() + QLatin1String(MeteogramStandIn::updateInfoPath);
+    auto launcher = std::make_unique<RecordingLauncher>();
+    m_launcher = launcher.get();
+    m_shell = std::make_unique<AppShell>(
+        settings, m_dir.filePath(QStringLiteral("preferences.json")), m_clock, std::move(launcher));
+    m_window = m_shell->build();
+    return m_window != nullptr;
+}
+
+bool RunningApp::start(const MeteogramStandIn::Options &options)
+{
+    return launch(options) && QTest::qWaitForWindowExposed(m_window)
+        && QTest::qWaitFor([this] { return home().forecast() != nullptr; });
+}
+
+void RunningApp::stop()
+{
+    m_shell.reset();
+    m_window = nullptr;
+    m_launcher = nullptr;
+}
+
+MyHomePageState &RunningApp::home()
+{
+    return m_shell->home();
+}
+
+QByteArray RunningApp::readPreferences() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("preferences.json")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> RunningApp::pageRequests() const
+{
+    QList<QByteArray> targets;
+    for (const StandInRequest &request : m_server.requests()) {
+        if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
+            targets.append(request.target);
+    }
+    return targets;
+}
+
+QQuickItem *RunningApp::findItem(const QString &name) const
+{
+    return ::findItem(m_window->contentItem(), name);
+}
+
+QQuickItem *RunningApp::item(const QString &name) const
+{
+    QQuickItem *found = findItem(name);
+    if (!found)
+        qFatal("no item %s", qPrintable(name));
+    return found;
+}
+
+QObject *RunningApp::popup(const QString &name) const
+{
+    auto *found = m_window->findChild<QObject *>(name);
+    if (!found)
+        qFatal("no popup %s", qPrintable(name));
+    return found;
+}
+
+bool RunningApp::isOpen(const QString &popupName) const
+{
+    return popup(popupName)->property("opened").toBool();
+}
+
+QStringList RunningApp::openPopups() const
+{
+    QStringList open;
+    for (const QString &name : popupNames) {
+        if (popup(name)->property("visible").toBool())
+            open.append(name);
+    }
+    return open;
+}
+
+void RunningApp::click(QQuickItem *target) const
+{
+    click(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
+}
+
+void RunningApp::click(QPointF scenePosition) const
+{
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePosition.toPoint());
+}

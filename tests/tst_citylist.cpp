@@ -1,0 +1,140 @@
+#include "citylist.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+std::optional<QJsonObject> documentOf(const QStringList &names)
+{
+    QJsonArray cities;
+    for (const QString &name : names)
+        cities.append(QJsonObject { { QStringLiteral("name"), name }, { QStringLiteral("row"), QStringLiteral("1") },
+            { QStringLiteral("col"), QStringLiteral("2") } });
+    return QJsonObject { { QStringLiteral("cities"), cities } };
+}
+
+QStringList namesIn(const QJsonArray &cities)
+{
+    QStringList names;
+    for (const QJsonValue &entry : cities)
+        names.append(entry[QLatin1String("name")].toString());
+    return names;
+}
+
+} // namespace
+
+class TestCityList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void order_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("capital Г among г, after в, before д") << QStringList { "дом", "Гусев", "вал", "гора",
+            "Гвардейск" } << QStringList { "вал", "Гвардейск", "гора", "Гусев", "дом" };
+        QTest::newRow("ё and Ё after я and Я")
+            << QStringList { "ёлка", "Яблоко", "ель", "Ёж", "я" } << QStringList { "ель", "я", "Яблоко", "Ёж", "ёлка" };
+        QTest::newRow("a prefix first") << QStringList { "Светлый", "Светлогорск", "Свет" }
+                                        << QStringList { "Свет", "Светлогорск", "Светлый" };
+        QTest::newRow("space, hyphen, digit, Latin before Cyrillic")
+            << QStringList { "а", "Zeta", "9", " x", "-y" } << QStringList { " x", "-y", "9", "Zeta", "а" };
+        QTest::newRow("empty list") << QStringList {} << QStringList {};
+    }
+
+    void order()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        std::optional<QJsonObject> document = documentOf(names);
+        const Expected<QJsonArray> cities = CityList::sortInPlace(document);
+        QVERIFY(cities.isOk());
+        QCOMPARE(namesIn(cities.value()), sorted);
+        // In place: the document keeps the order for the rest of the run.
+        QCOMPARE(namesIn(document->value(QLatin1String("cities")).toArray()), sorted);
+    }
+
+    void compareNames_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("result");
+        QTest::newRow("differ only in case") << "Гусев"
+                                             << "гУСЕВ" << 0;
+        QTest::newRow("prefix") << "Свет"
+                                << "светлый" << -1;
+        QTest::newRow("longer") << "Светлый"
+                                << "Свет" << 1;
+        QTest::newRow("ё after я") << "ёж"
+                                   << "Яр" << 1;
+        QTest::newRow("empty names") << ""
+                                     << "" << 0;
+    }
+
+    void compareNames()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, result);
+        QCOMPARE(CityList::compareNames(a, b), result);
+    }
+
+    // Each case leaves the document as it was and gives a reason.
+    void noList_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no document") << QByteArray() << "the cities document is not available";
+        QTest::newRow("no cities") << QByteArray(R"({"towns":[]})") << "the cities document has no \"cities\" array";
+        QTest::newRow("cities not an array")
+            << QByteArray(R"({"cities":{"name":"Гусев"}})") << "the cities document has no \"cities\" array";
+        QTest::newRow("a name that is a number")
+            << QByteArray(R"({"cities":[{"name":"Гусев"},{"name":7,"row":"1","col":"2"}]})")
+            << "a city's name is not a string: {\"col\":\"2\",\"name\":7,\"row\":\"1\"}";
+        QTest::newRow("an entry that is no object")
+            << QByteArray(R"({"cities":[{"name":"Гусев"},"Неман"]})") << "a city's name is not a string: \"Неман\"";
+    }
+
+    void noList()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, error);
+        std::optional<QJsonObject> document;
+        if (!json.isEmpty())
+            document = QJsonDocument::fromJson(json).object();
+        const std::optional<QJsonObject> before = document;
+        const Expected<QJsonArray> cities = CityList::sortInPlace(document);
+        QVERIFY(!cities.isOk());
+        QCOMPARE(cities.error(), error);
+        QCOMPARE(document, before);
+    }
+
+    void choice_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("three strings") << QByteArray(R"({"name":"Гусев","row":"342","col":"271","x":1})") << true;
+        QTest::newRow("row a number") << QByteArray(R"({"name":"Гусев","row":342,"col":"271"})") << false;
+        QTest::newRow("col missing") << QByteArray(R"({"name":"Гусев","row":"342"})") << false;
+        QTest::newRow("name null") << QByteArray(R"({"name":null,"row":"342","col":"271"})") << false;
+    }
+
+    void choice()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, ok);
+        const Expected<City> city = CityList::choice(QJsonDocument::fromJson(entry).object());
+        QCOMPARE(city.isOk(), ok);
+        if (ok) {
+            QCOMPARE(city.value().name, QStringLiteral("Гусев"));
+            QCOMPARE(city.value().row, QStringLiteral("342"));
+            QCOMPARE(city.value().col, QStringLiteral("271"));
+        } else {
+            QVERIFY(city.error().startsWith(QStringLiteral("a city's name, row and col must be strings: {")));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCityList)
+#include "tst_citylist.moc"

@@ -1,0 +1,386 @@
+// The whole application, offscreen, against servers that fail or answer badly: every load ends in
+// a shown outcome (or stays pending when the server never answers), and nothing crashes.
+#include "appshell.h"
+#include "fakeclock.h"
+#include "forecastview.h"
+#include "logcapture.h"
+#include "myhomepagestate.h"
+#include "standinserver.h"
+#include "testtls.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zlib.h>
+
+Q_DECLARE_METATYPE(StandInResponse)
+
+namespace {
+
+const QString pagePath = QStringLiteral("/um/php/meteorogram_map_um.php");
+const QString picturePath = QStringLiteral("/um/metco/mgram_pict.php");
+const QString httpError = QStringLiteral("<!> Error during HTTP request: ");
+
+QByteArray page(const QString &hour)
+{
+    return QStringLiteral("<script language='javascript'>var UM_SYYYY=\"2026\";var UM_SMM=\"12\";"
+                          "var UM_SDD=\"15\";var UM_SST=\"%1\";</script><html></html>")
+        .arg(hour)
+        .toLatin1();
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}
+
+QByteArray pictureOfHeight(int height)
+{
+    QImage image(540, height, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    return png(image);
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk;
+    QDataStream out(&chunk, QIODevice::WriteOnly);
+    out << quint32(data.size());
+    const QByteArray body = type + data;
+    out.writeRawData(body.constData(), int(body.size()));
+    out << quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
+    return chunk;
+}
+
+// A well-formed PNG of a few hundred bytes that declares 30000 x 30000 RGB pixels: 3.6 GB once
+// decoded. Its data is the first rows only; a reader that allocated first would already be lost.
+QByteArray decompressionBomb()
+{
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << quint32(30000) << quint32(30000) << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
+    const QByteArray rows(4 * (1 + 3 * 30000), '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+        + pngChunk("IDAT", qCompress(rows, 9).mid(4)) + pngChunk("IEND", {});
+}
+
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / qsizetype(sizeof(quint32)));
+    return bytes;
+}
+
+StandInResponse withDelay(StandInResponse response, int ms)
+{
+    response.delayMs = ms;
+    return response;
+}
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Service { ClosedPort, ClosesAtOnce, UnknownHost, UntrustedCertificate };
+    Q_ENUM(Service)
+
+private:
+    // What the stand-in answers to the page and to the picture.
+    StandInResponse m_page;
+    StandInResponse m_picture;
+    StandInServer m_server;
+    QTemporaryDir m_dir;
+    FakeClock m_clock;
+    std::unique_ptr<AppShell> m_shell;
+
+    // Any other path is the picture's; the two loop paths send the request back to the page or
+    // the picture, as two servers pointing at each other would.
+    StandInServer::Handler routes()
+    {
+        return [this](const StandInRequest &request) {
+            const QString path = request.url().path();
+            if (path == pagePath)
+                return m_page;
+            if (path == QLatin1String("/page-loop"))
+                return StandInResponse::redirect(pagePath.toLatin1());
+            if (path == QLatin1String("/picture-loop"))
+                return StandInResponse::redirect(picturePath.toLatin1());
+            return m_picture;
+        };
+    }
+
+    // The application with its service at `serviceUrl` and no update-info address, once its
+    // first build has put up a forecast view (whose load has started).
+    [[nodiscard]] bool start(const QString &serviceUrl)
+    {
+        Settings settings = Settings::builtIn();
+        settings.serviceUrl = serviceUrl;
+        settings.updateInfoUrl.clear();
+        m_shell = std::make_unique<AppShell>(settings, m_dir.filePath(QStringLiteral("preferences.json")), m_clock);
+        return m_shell->build() && QTest::qWaitFor([this] { return home().forecast() != nullptr; });
+    }
+
+    MyHomePageState &home() { return m_shell->home(); }
+
+    ForecastView::Status shownStatus() { return home().forecast()->status(); }
+
+    [[nodiscard]] bool settles(int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([this] { return shownStatus() != ForecastView::Status::Loading; }, timeoutMs);
+    }
+
+    qsizetype requestsTo(const QString &path) const
+    {
+        const QList<StandInRequest> requests = m_server.requests();
+        return std::count_if(requests.cbegin(), requests.cend(),
+                             [&](const StandInRequest &request) { return request.url().path() == path; });
+    }
+
+    static qsizetype startedLoads(const LogCapture &log) { return log.linesStartingWith(QStringLiteral("-> getPage")).size(); }
+
+    QImage shownPicture()
+    {
+        return QImage::fromData(DisplayImage::find(home().forecast()->image().path().section(QLatin1Char('/'), -1)).png());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.listen());
+        m_server.setHandler(routes());
+    }
+
+    void init()
+    {
+        m_page = StandInResponse::ok("text/html; charset=utf-8", page(QStringLiteral("06")));
+        m_picture = StandInResponse::ok("image/png", pictureOfHeight(700));
+        m_server.clearRequests();
+    }
+
+    void cleanup() { m_shell.reset(); }
+
+    void unreachableService_data()
+    {
+        QTest::addColumn<Service>("service");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("closed port") << Service::ClosedPort << QStringLiteral("Connection refused");
+        QTest::newRow("closed without an answer") << Service::ClosesAtOnce << QStringLiteral("closed");
+        QTest::newRow("unknown host") << Service::UnknownHost << QStringLiteral("not found");
+        QTest::newRow("untrusted certificate") << Service::UntrustedCertificate << QStringLiteral("SSL handshake failed");
+    }
+
+    // No answer at all: the error is logged and shown, and no picture is asked for.
+    void unreachableService()
+    {
+        QFETCH(Service, service);
+        QFETCH(QString, error);
+        StandInServer tls;
+        QTcpServer closer;
+        QString url;
+        switch (service) {
+        case Service::ClosedPort: {
+            StandInServer gone;
+            QVERIFY(gone.listen());
+            url = gone.baseUrl();
+            gone.close();
+            break;
+        }
+        case Service::ClosesAtOnce:
+            QVERIFY(closer.listen(QHostAddress::LocalHost));
+            connect(&closer, &QTcpServer::newConnection, &closer, [&closer] {
+                while (QTcpSocket *socket = closer.nextPendingConnection())
+                    socket->abort();
+            });
+            url = QStringLiteral("http://127.0.0.1:%1").arg(closer.serverPort());
+            break;
+        case Service::UnknownHost:
+            // The .invalid domain never resolves: the resolver says so at once, nothing waits.
+            url = QStringLiteral("http://no-such-host.invalid");
+            break;
+        case Service::UntrustedCertificate:
+            QVERIFY(tls.listenTls(TestTls::untrustedCert(), TestTls::untrustedKey()));
+            tls.setHandler(routes());
+            url = tls.baseUrl();
+            break;
+        }
+
+        LogCapture log;
+        QVERIFY(start(url));
+        QVERIFY(settles());
+        QCOMPARE(shownStatus(), ForecastView::Status::Failed);
+        const QStringList errors = log.linesStartingWith(httpError);
+        QVERIFY(!errors.isEmpty());
+        for (const QString &line : errors)
+            QVERIFY2(line.contains(error, Qt::CaseInsensitive), qPrintable(line));
+        QVERIFY(log.linesStartingWith(QStringLiteral("-> getImage")).isEmpty());
+        QCOMPARE(m_shell->state().runStamp, QString());
+    }
+
+    void badAnswers_data()
+    {
+        QTest::addColumn<StandInResponse>("pageAnswer");
+        QTest::addColumn<StandInResponse>("pictureAnswer");
+        QTest::addColumn<ForecastView::Status>("shown");
+        QTest::addColumn<int>("pageRequests");
+        QTest::addColumn<int>("pictureRequests");
+
+        const StandInResponse goodPage = StandInResponse::ok("text/html", page(QStringLiteral("06")));
+        const StandInResponse goodPicture = StandInResponse::ok("image/png", pictureOfHeight(700));
+        using S = ForecastView::Status;
+        // A first load that gets no picture has nothing to show.
+        for (const int status : {204, 301, 404, 500, 503}) {
+            QTest::addRow("page %d", status) << StandInResponse::status(status) << goodPicture << S::Failed << 1 << 0;
+            QTest::addRow("picture %d", status) << goodPage << StandInResponse::status(status) << S::Failed << 1 << 1;
+        }
+        // A -> B -> A: five redirects are followed, three to each side; the sixth ends the load.
+        QTest::newRow("page redirect loop") << StandInResponse::redirect("/page-loop") << goodPicture << S::Failed << 3 << 0;
+        QTest::newRow("picture redirect loop") << goodPage << StandInResponse::redirect("/picture-loop") << S::Failed << 1 << 3;
+
+        StandInResponse cut = goodPage;
+        cut.cutAfter = 40;
+        QTest::newRow("page cut off") << cut << goodPicture << S::Failed << 1 << 0;
+        QTest::newRow("HTML as the picture")
+            << goodPage << StandInResponse::ok("image/png", "<!DOCTYPE html><html><body>Service unavailable</body></html>")
+            << S::Failed << 1 << 1;
+        // 50 MB of no known format: the holder is emptied, nothing is drawn.
+        QTest::newRow("50 MB of noise as the picture") << goodPage << StandInResponse::ok("image/png", noise(50 << 20)) << S::Failed << 1 << 1;
+        // The reader's allocation limit refuses it before any pixel memory is taken.
+        QTest::newRow("decompression bomb") << goodPage << StandInResponse::ok("image/png", decompressionBomb()) << S::Failed << 1 << 1;
+        // 10 MB of markup after the variables: read as any page.
+        StandInResponse large = goodPage;
+        large.body += QByteArray(10 << 20, 'x');
+        QTest::newRow("10 MB page") << large << goodPicture << S::Chart << 1 << 1;
+    }
+
+    void badAnswers()
+    {
+        QFETCH(StandInResponse, pageAnswer);
+        QFETCH(StandInResponse, pictureAnswer);
+        QFETCH(ForecastView::Status, shown);
+        QFETCH(int, pageRequests);
+        QFETCH(int, pictureRequests);
+        m_page = pageAnswer;
+        m_picture = pictureAnswer;
+
+        LogCapture log;
+        QVERIFY(start(m_server.baseUrl()));
+        QVERIFY(settles(30000));
+        QCOMPARE(shownStatus(), shown);
+        // The start-up may make more than one build, each with its load.
+        const qsizetype loads = startedLoads(log);
+        QTRY_COMPARE(requestsTo(pagePath), pageRequests * loads);
+        QTRY_COMPARE(requestsTo(picturePath), pictureRequests * loads);
+        if (shown == ForecastView::Status::Chart) {
+            QCOMPARE(shownPicture().size(), QSize(540, 700));
+            QCOMPARE(m_shell->state().runStamp, QStringLiteral("2026121506"));
+        } else {
+            QCOMPARE(m_shell->state().pictureHeight, 0);
+        }
+    }
+
+    // A server that takes the request and never answers leaves that load pending for as long as
+    // the connection stays open; a reload meanwhile is not held up by it.
+    void aSilentServerHoldsUpOnlyItsOwnLoad()
+    {
+        auto silent = std::make_unique<StandInServer>();
+        QVERIFY(silent->listen());
+        bool answers = false;
+        int unanswered = 0;
+        silent->setHandler([&](const StandInRequest &request) {
+            if (request.url().path() == pagePath && !answers) {
+                ++unanswered;
+                StandInResponse never;
+                never.hang = true;
+                return never;
+            }
+            return routes()(request);
+        });
+
+        LogCapture log;
+        QVERIFY(start(silent->baseUrl()));
+        QTRY_VERIFY(unanswered > 0);
+        answers = true;
+        home().reload();
+        QVERIFY(settles());
+        QCOMPARE(shownStatus(), ForecastView::Status::Chart);
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> getImage")).size(), 1);
+        QVERIFY(log.linesStartingWith(httpError).isEmpty());
+
+        // When the connection finally drops, each pending load ends in an error that nobody shows.
+        silent.reset();
+        QTRY_COMPARE(log.linesStartingWith(httpError).size(), unanswered);
+        QCOMPARE(shownStatus(), ForecastView::Status::Chart);
+    }
+
+    // Reloads fired faster than the service answers, answers in shuffled order: whatever order
+    // they end in, the shared state holds the values of the step that ran last, and the screen
+    // shows the view of the latest build with the picture its own load ended with.
+    void overlappingReloadsEndConsistent()
+    {
+        constexpr int reloads = 20;
+        QRandomGenerator delays(20261215);
+        int pages = 0;
+        int pictures = 0;
+        m_server.setHandler([&](const StandInRequest &request) {
+            const int delay = int(delays.bounded(20, 400));
+            if (request.url().path() == pagePath)
+                return withDelay(StandInResponse::ok("text/html", page(QString::number(pages++).rightJustified(2, u'0'))), delay);
+            return withDelay(StandInResponse::ok("image/png", pictureOfHeight(600 + pictures++)), delay);
+        });
+
+        LogCapture log;
+        QVERIFY(start(m_server.baseUrl()));
+        // The picture height at the moment each view's own load ended; only the shown view counts.
+        int heightWhenShownEnded = 0;
+        connect(&home(), &MyHomePageState::forecastChanged, this, [&] {
+            ForecastView *view = home().forecast();
+            connect(view, &ForecastView::composed, view, [&, view] {
+                if (view == home().forecast())
+                    heightWhenShownEnded = m_shell->state().pictureHeight;
+            });
+        });
+        for (int i = 0; i < reloads; ++i) {
+            const int builds = home().buildCount();
+            home().reload();
+            QTRY_COMPARE(home().buildCount(), builds + 1);
+        }
+        ForecastView *latest = home().forecast();
+        QVERIFY(startedLoads(log) > reloads);
+        QTRY_COMPARE_WITH_TIMEOUT(log.linesStartingWith(QStringLiteral("-> Image size: ")).size(), startedLoads(log), 30000);
+        m_server.setHandler(routes());
+
+        QCOMPARE(pages, startedLoads(log));
+        QCOMPARE(pictures, startedLoads(log));
+        const ForecastState &state = m_shell->state();
+        const QString lastPictureAddress = log.linesStartingWith(QStringLiteral("-> getImage")).last();
+        QVERIFY2(lastPictureAddress.endsWith(QStringLiteral("fdate=%1&row=339&col=241&lang=en&dummy=%2").arg(state.runStamp, state.cacheBuster)),
+                 qPrintable(lastPictureAddress));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> Image size: ")).last(),
+                 QStringLiteral("-> Image size: %1x%2").arg(state.pictureWidth).arg(state.pictureHeight));
+
+        QTRY_COMPARE(home().findChildren<ForecastView *>().size(), 1);
+        QCOMPARE(home().forecast(), latest);
+        QCOMPARE(shownStatus(), ForecastView::Status::Chart);
+        QVERIFY(heightWhenShownEnded >= 600);
+        QCOMPARE(shownPicture().size(), QSize(540, heightWhenShownEnded));
+    }
+};
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"

@@ -1,0 +1,198 @@
+// The preferences file when it is damaged, unreadable or cannot be written, as the whole
+// application meets it, and a save killed at any moment.
+#include "appshell.h"
+#include "fakeclock.h"
+#include "forecastview.h"
+#include "logcapture.h"
+#include "meteogramstandin.h"
+#include "myhomepagestate.h"
+#include "preferencesstore.h"
+#include "standinserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+class TestPreferencesFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    StandInServer m_server;
+    QTemporaryDir m_dir;
+    FakeClock m_clock;
+    std::unique_ptr<AppShell> m_shell;
+
+    QString preferencesPath() const { return m_dir.filePath(QStringLiteral("preferences.json")); }
+
+    [[nodiscard]] bool start(const QString &preferences)
+    {
+        Settings settings = Settings::builtIn();
+        settings.serviceUrl = m_server.baseUrl();
+        settings.updateInfoUrl.clear();
+        m_shell = std::make_unique<AppShell>(settings, preferences, m_clock);
+        return m_shell->build() && QTest::qWaitFor([this] { return m_shell->home().forecast() != nullptr; });
+    }
+
+    [[nodiscard]] bool showsChart()
+    {
+        return QTest::qWaitFor([this] { return m_shell->home().forecast()->status() == ForecastView::Status::Chart; });
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+
+    // The application started with the defaults: the default town, the header band kept, and
+    // the default grid point asked for.
+    void verifyDefaultsInUse()
+    {
+        QCOMPARE(m_shell->home().cityName(), QStringLiteral("Калининград"));
+        QVERIFY(!m_shell->home().advRemoved());
+        QVERIFY(showsChart());
+        QVERIFY(m_server.requests().first().target.contains("row=339&col=241"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.listen());
+        m_server.setHandler(MeteogramStandIn::handler());
+    }
+
+    void init()
+    {
+        QFile::remove(preferencesPath());
+        m_server.clearRequests();
+    }
+
+    void cleanup() { m_shell.reset(); }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("warning");
+        const QString nothing = QStringLiteral("null, null, null");
+        const QString notAnObject = QStringLiteral("-> WARNING: the preferences file");
+        QTest::newRow("missing") << QByteArray() << nothing << QString();
+        QTest::newRow("empty") << QByteArray("") << nothing << QString();
+        QTest::newRow("not JSON") << QByteArray("{\"prefs.city\":\"Гусев\",") << nothing << notAnObject;
+        QTest::newRow("an array") << QByteArray(R"([{"prefs.city":"Гусев"}])") << nothing << notAnObject;
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << nothing << notAnObject;
+        QTest::newRow("wrong value types")
+            << QByteArray(R"({"prefs.city":1,"prefs.row":null,"prefs.col":["2"],"prefs.adv":"true"})")
+            << QStringLiteral(R"(1, null, ["2"])")
+            << QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: city, row, col, adv");
+    }
+
+    // The application starts with the defaults, and its next save replaces the file with a whole one.
+    void damagedFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, loaded);
+        QFETCH(QString, warning);
+        if (!content.isNull())
+            writeFile(preferencesPath(), content);
+
+        LogCapture log;
+        QVERIFY(start(preferencesPath()));
+        QVERIFY(log.contains(QStringLiteral("-> _loadPreferences(): ") + loaded));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")).size(), warning.isEmpty() ? 0 : 1);
+        if (!warning.isEmpty())
+            QVERIFY(!log.linesStartingWith(warning).isEmpty());
+        verifyDefaultsInUse();
+
+        m_shell->home().removeAdvertising();
+        QTRY_VERIFY(PreferencesStore::parse(readFile(preferencesPath())).has_value());
+        QTRY_VERIFY(readFile(preferencesPath()).contains(R"("prefs.adv":true)"));
+    }
+
+    void unreadableFile()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads a file whatever its mode says, so no unreadable file can be made");
+        writeFile(preferencesPath(), R"({"prefs.city":"Гусев","prefs.row":"100","prefs.col":"200"})");
+        QVERIFY(QFile::setPermissions(preferencesPath(), {}));
+
+        LogCapture log;
+        QVERIFY(start(preferencesPath()));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING: cannot read the preferences file")).size(), 1);
+        QVERIFY(log.contains(QStringLiteral("-> _loadPreferences(): null, null, null")));
+        verifyDefaultsInUse();
+        QVERIFY(QFile::setPermissions(preferencesPath(), QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    // A regular file stands where the folder should be: no user, root included, can write there.
+    void unwritableFolder()
+    {
+        const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+        writeFile(blocker, "not a folder");
+
+        LogCapture log;
+        QVERIFY(start(blocker + QStringLiteral("/preferences.json")));
+        verifyDefaultsInUse();
+        const int builds = m_shell->home().buildCount();
+        m_shell->home().removeAdvertising();
+        QTRY_COMPARE(m_shell->home().buildCount(), builds + 1);
+
+        // The choice holds for this run, and the application carries on.
+        QVERIFY(m_shell->home().advRemoved());
+        QTRY_VERIFY(!log.linesStartingWith(QStringLiteral("<!> Could not save the preferences")).isEmpty());
+        QVERIFY(showsChart());
+        QCOMPARE(m_shell->home().forecast()->verticalAmendment(), 0.0);
+        QCOMPARE(readFile(blocker), QByteArray("not a folder"));
+    }
+
+    // A process killed in the middle of a save leaves the previous file or the new one, never a
+    // part of one.
+    void aKilledSaveLeavesAWholeFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("killed/preferences.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, R"({"prefs.city":"0;0;"})");
+        QRandomGenerator moments(4711);
+        QSet<qint64> reached;
+        for (int kill = 0; kill < 30; ++kill) {
+            QProcess saver;
+            saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            saver.start(QStringLiteral(PREFERENCES_SAVE_LOOP), {path});
+            QVERIFY2(saver.waitForReadyRead(30000), qPrintable(saver.errorString()));
+            // A save takes some milliseconds: kills up to 200 ms in meet each of the first saves.
+            QTimer::singleShot(int(moments.bounded(0, 200)), &saver, &QProcess::kill);
+            QTRY_COMPARE(saver.state(), QProcess::NotRunning);
+            QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+
+            const QByteArray text = readFile(path);
+            const auto members = PreferencesStore::parse(text);
+            QVERIFY2(members && members->size() == 1, text.left(80).constData());
+            const QStringList fields = members->first().second.toString().split(u';');
+            QCOMPARE(fields.size(), 3);
+            QCOMPARE(fields.at(2).size(), fields.at(1).toInt());
+            reached.insert(fields.at(0).toLongLong());
+        }
+        // The kills met the saver at many different points of its work.
+        QVERIFY2(reached.size() >= 5, qPrintable(QString::number(reached.size())));
+    }
+};
+
+QTEST_MAIN(TestPreferencesFaults)
+#include "tst_preferencesfaults.moc"
