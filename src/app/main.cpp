@@ -2,8 +2,10 @@
 #include "clock.h"
 #include "myhttpoverrides.h"
 #include "settings.h"
+#include "windowplacement.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQuickStyle>
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("meteogram"));
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Прогноз погоды"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.meteogram.viewer"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/appicon_256.png")));
 
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -30,6 +34,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     AppShell shell(Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), Clock::system());
+    shell.rememberPlacement(WindowPlacement::defaultFilePath());
     if (!shell.build())
         return 1;
     return QGuiApplication::exec();

@@ -5,6 +5,7 @@
 #include "myhomepagestate.h"
 #include "packageinfo.h"
 #include "updateinfo.h"
+#include "windowplacement.h"
 #include "updatenotice.h"
 
 #include <QFile>
@@ -49,9 +50,17 @@ QQuickWindow *AppShell::build()
     m_engine.setInitialProperties({{QStringLiteral("home"), QVariant::fromValue(m_home)}});
     m_engine.load(QUrl(QStringLiteral("qrc:/Meteogram/ui/qml/MyApp.qml")));
     m_window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
-    if (m_window)
-        m_home->setUp(m_window);
+    if (!m_window)
+        return nullptr;
+    if (m_placement)
+        m_placement->restore(m_window);
+    m_home->setUp(m_window);
     return m_window;
+}
+
+void AppShell::rememberPlacement(const QString &filePath)
+{
+    m_placement = std::make_unique<WindowPlacement>(filePath);
 }
 
 void AppShell::loadUpdateInfo()

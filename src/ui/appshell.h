@@ -15,6 +15,7 @@
 class Clock;
 class MyHomePageState;
 class QQuickWindow;
+class WindowPlacement;
 struct PackageInfo;
 
 // The application: its shared state and services, the start-up loads, and the window with the
@@ -30,6 +31,8 @@ public:
     // Starts the update-info and cities loads, and shows the window once the home screen exists.
     // Gives the window, or nothing when the user interface could not be made.
     QQuickWindow *build();
+    // Puts the window back where the user left it, from that file, and keeps it there.
+    void rememberPlacement(const QString &filePath);
 
     ForecastState &state() { return m_state; }
     MyHomePageState &home() { return *m_home; }
@@ -51,6 +54,7 @@ private:
     PreferencesStore m_store;
     MeteogramClient m_client;
     std::unique_ptr<UrlLauncher> m_launcher;
+    std::unique_ptr<WindowPlacement> m_placement;
     MyHomePageState *m_home;
     QQmlApplicationEngine m_engine;
     QPointer<QQuickWindow> m_window;
