@@ -32,7 +32,8 @@ def _cpu_and_frames(launched, seconds):
     start, used = launched.now(), launched.cpu_seconds()
     time.sleep(seconds)
     end, used = launched.now(), launched.cpu_seconds() - used
-    return {"cpu": 100.0 * used / (end - start), "fps": len(launched.lines(FRAME, start, end)) / (end - start)}
+    frames = len(launched.lines(FRAME, start, end))
+    return {"cpu": 100.0 * used / (end - start), "fps": frames / (end - start)}
 
 
 @contextlib.contextmanager
@@ -97,7 +98,8 @@ def _picture_drawing_ms(app, standin):
 
 def chart_run(launches, delay_ms, update_info=True, rest=False):
     """The application against the stand-in in a real window: first frame, chart, rest."""
-    with Xvfb() as display, _app_with_standin(launches, display.name, delay_ms, update_info) as (app, standin):
+    with Xvfb() as display, \
+            _app_with_standin(launches, display.name, delay_ms, update_info) as (app, standin):
         first, shown = _chart(app)
         figures = {"first_frame": first, "chart": shown}
         figures["standin_ms"] = _picture_drawing_ms(app, standin)
@@ -105,7 +107,8 @@ def chart_run(launches, delay_ms, update_info=True, rest=False):
             figures.update(_resting(app, shown))
             width, height = app.wait_for(r"-> Image size: (\d+)x(\d+)").text.rpartition(" ")[2].split("x")
             figures["picture_pixels"] = int(width) * int(height)
-            figures["picture_bytes"] = sum(size for path, size, _ in standin.answers() if path == PICTURE_PATH)
+            figures["picture_bytes"] = sum(size for path, size, _ in standin.answers()
+                                           if path == PICTURE_PATH)
         return figures
 
 
@@ -236,9 +239,9 @@ PIPELINE_ROW = re.compile(r"^(.+?)\s+(\d+x\d+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\
 
 def picture_pipeline(launches, runs):
     """bench_picture_pipeline's rows: (step, picture, wall-clock Summary in ms, median CPU ms)."""
-    output = subprocess.run([os.path.join(launches.build_dir, "bench", "bench_picture_pipeline"), "--runs", str(runs)],
-                            env=launches.environment(), capture_output=True, text=True, timeout=600,
-                            check=True).stdout
+    program = os.path.join(launches.build_dir, "bench", "bench_picture_pipeline")
+    output = subprocess.run([program, "--runs", str(runs)], env=launches.environment(), capture_output=True,
+                            text=True, timeout=600, check=True).stdout
     rows = []
     for line in output.splitlines():
         found = PIPELINE_ROW.match(line)

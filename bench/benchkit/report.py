@@ -55,10 +55,10 @@ def _picture_bytes(run):
 
 
 def _held_to(name, summary, unit, floor, goal, limit):
-    """A row whose goal needs the floor's figure: without that figure it is only reported."""
+    """A row whose limit comes from another measure: without that measure it is only reported."""
     if limit is None:
-        return Row(name, summary, unit, floor, goal + " (no floor)")
-    return Row(name, summary, unit, floor, goal.format(limit=limit), limit)
+        return Row(name, summary, unit, floor, goal + " (not measured)")
+    return Row(name, summary, unit, floor, f"{goal} = {limit:.0f} {unit}", limit)
 
 
 def _startup(collected):
@@ -67,18 +67,18 @@ def _startup(collected):
                              ("first frame, offscreen", "app offscreen", "floor offscreen")):
         floor_ms = collected.median(floor, "first_frame", 1000)
         rows.append(_held_to(name, collected.summary(app, "first_frame", 1000), "ms", floor_ms,
-                             f"≤ {GOAL_RATIO:g} × floor = {{limit:.0f}} ms",
+                             f"≤ {GOAL_RATIO:g} × floor",
                              None if floor_ms is None else GOAL_RATIO * floor_ms))
     first_ms = collected.median("rtt0", "first_frame", 1000)
     charts = [(f"rtt{rtt}", rtt, f"chart shown, RTT {rtt} ms") for rtt in RTTS_MS]
     charts.append(("no update-info", RTTS_MS[-1], f"chart shown, RTT {RTTS_MS[-1]} ms, no update-info"))
     for key, rtt, name in charts:
         rows.append(_held_to(name, collected.summary(key, "chart", 1000), "ms", None,
-                             f"≤ first frame + 2 × {rtt} + {CHART_SLACK_MS} = {{limit:.0f}} ms",
+                             f"≤ first frame + 2 × {rtt} + {CHART_SLACK_MS}",
                              None if first_ms is None else first_ms + 2 * rtt + CHART_SLACK_MS))
     # The stand-in draws every picture it serves; a real service's own time is not in the goal either.
-    rows.append(Row("of which the stand-in drawing the picture, RTT 0 ms", collected.summary("rtt0", "standin_ms"),
-                    "ms"))
+    rows.append(Row("of which the stand-in drawing the picture, RTT 0 ms",
+                    collected.summary("rtt0", "standin_ms"), "ms"))
     return rows
 
 
@@ -89,7 +89,7 @@ def _resources(collected):
     for field, name in (("hwm", "peak RSS (VmHWM), chart shown"), ("rss", "resting RSS (VmRSS), 5 s idle")):
         floor = collected.median("floor", field, 1 / MiB)
         rows.append(_held_to(name, collected.summary("rtt0", field, 1 / MiB), "MiB", floor,
-                             f"≤ {GOAL_RATIO:g} × floor + {pictures:.1f} pictures = {{limit:.0f}} MiB",
+                             f"≤ {GOAL_RATIO:g} × floor + {pictures:.1f} pictures",
                              None if floor is None else GOAL_RATIO * floor + pictures))
     rows += [
         Row("CPU at rest, chart shown (10 s)", collected.summary("rtt0", "cpu"), "%",
@@ -113,7 +113,7 @@ def _storm(collected):
     storm = "resize storm (2 s, 120 sizes, RTT 50 ms)"
     return [Row(f"{storm}: {name}", collected.summary("storm", field, scale), unit)
             for name, field, scale, unit in (
-                ("seconds taken", "seconds", 1, ""),
+                ("time taken", "seconds", 1, "s"),
                 ("builds", "builds", 1, ""),
                 ("loads started", "loads", 1, ""),
                 ("charts composed", "charts", 1, ""),

@@ -44,7 +44,7 @@ class StandIn:
 
 
 class HangListener:
-    """Accepts connections on loopback, reads what comes and never answers: a load that hangs."""
+    """Accepts connections on loopback and never answers them: a load that hangs."""
 
     def __init__(self):
         self._socket = socket.create_server(("127.0.0.1", 0))

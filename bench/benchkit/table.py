@@ -39,8 +39,8 @@ class Row:
         return "yes" if self.summary.median <= self.limit else "NO"
 
 
-_FORMATS = {"ms": "{:.0f} ms", "MiB": "{:.1f} MiB", "%": "{:.1f} %", "KiB": "{:.0f} KiB", "fps": "{:.0f}/s",
-            "": "{:g}"}
+_FORMATS = {"s": "{:.2f} s", "ms": "{:.0f} ms", "MiB": "{:.1f} MiB", "%": "{:.1f} %", "KiB": "{:.0f} KiB",
+            "fps": "{:.0f}/s", "": "{:g}"}
 
 
 def _figure(value, unit):
