@@ -20,11 +20,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
+  # Qt's own file dialog (the save dialog where the desktop offers none) imports it, and the
+  # dialogs package does not depend on it.
+  qml6-module-qt-labs-folderlistmodel
   qml6-module-qtqml
   qml6-module-qtqml-models
   qml6-module-qtqml-workerscript
   qml6-module-qtquick
   qml6-module-qtquick-controls
+  qml6-module-qtquick-dialogs
   qml6-module-qtquick-layouts
   qml6-module-qtquick-templates
   qml6-module-qtquick-window

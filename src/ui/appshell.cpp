@@ -8,6 +8,7 @@
 #include "windowplacement.h"
 #include "updatenotice.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,6 +47,7 @@ QQuickWindow *AppShell::build()
     loadUpdateInfo();
     loadCities();
 
+    QCoreApplication::installTranslator(&m_dialogTexts);
     m_engine.addImageProvider(QLatin1String(DisplayImageProvider::id), new DisplayImageProvider);
     m_engine.setInitialProperties({{QStringLiteral("home"), QVariant::fromValue(m_home)}});
     m_engine.load(QUrl(QStringLiteral("qrc:/Meteogram/ui/qml/MyApp.qml")));

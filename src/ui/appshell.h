@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktopurllauncher.h"
+#include "dialogtexts.h"
 #include "forecaststate.h"
 #include "meteogramclient.h"
 #include "preferencesstore.h"
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<UrlLauncher> m_launcher;
     std::unique_ptr<WindowPlacement> m_placement;
     MyHomePageState *m_home;
+    DialogTexts m_dialogTexts;
     QQmlApplicationEngine m_engine;
     QPointer<QQuickWindow> m_window;
 };

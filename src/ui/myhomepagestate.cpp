@@ -1,5 +1,6 @@
 #include "myhomepagestate.h"
 
+#include "chartexport.h"
 #include "citylist.h"
 #include "clock.h"
 #include "forecaststate.h"
@@ -11,10 +12,13 @@
 #include "settings.h"
 #include "urllauncher.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickWindow>
+#include <QStandardPaths>
 
 namespace {
 
@@ -215,6 +219,40 @@ void MyHomePageState::chooseCity(int index)
         m_state.cityCol = city.value().col;
     });
     _savePreferences();
+}
+
+bool MyHomePageState::saveChart(const QUrl &file)
+{
+    const Status saved = file.isLocalFile() ? ChartExport::save(shownChart(), file.toLocalFile())
+                                            : Status::fail(file.toString() + QStringLiteral(" is not a local file"));
+    if (!saved.isOk())
+        debugPrintEx(QStringLiteral("-> WARNING: the chart was not saved: ") + saved.error());
+    return saved.isOk();
+}
+
+bool MyHomePageState::copyChart()
+{
+    const Status copied = ChartExport::copy(shownChart());
+    if (!copied.isOk())
+        debugPrintEx(QStringLiteral("-> WARNING: the chart was not copied: ") + copied.error());
+    return copied.isOk();
+}
+
+QUrl MyHomePageState::chartFileUrl() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_clock.nowMillis());
+    return QUrl::fromLocalFile(QDir(folder).filePath(ChartExport::fileName(m_cityName, now)));
+}
+
+QByteArray MyHomePageState::shownChart() const
+{
+    if (!m_forecast || m_forecast->status() != ForecastView::Status::Chart)
+        return {};
+    // The view gives its picture as the address the image provider serves; its last part is the id.
+    return DisplayImage::find(m_forecast->image().fileName()).png();
 }
 
 void MyHomePageState::msgLegend()

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -86,6 +87,14 @@ public:
     // An item of the city list: its place becomes the current one, is saved and loaded.
     Q_INVOKABLE void chooseCity(int index);
 
+    // The shown chart out of the application (Ctrl+S, Ctrl+C): into a PNG file, or onto the
+    // clipboard. False, with a warning in the log, when no chart is shown or it cannot go there.
+    Q_INVOKABLE bool saveChart(const QUrl &file);
+    Q_INVOKABLE bool copyChart();
+    // Where the chart is saved unless the user says otherwise: the pictures folder, under a name
+    // with the place and the time.
+    Q_INVOKABLE QUrl chartFileUrl() const;
+
     // The dialogs the menu's rows open. The city list, when the cities document can't give one,
     // ends in an error report instead; the about box reads the installed version each time.
     void _selectCity();
@@ -119,6 +128,8 @@ private:
     void _reload();
     void build();
     void openLink(const QUrl &address);
+    // The PNG bytes of the chart on screen; none while a load runs or after it failed.
+    QByteArray shownChart() const;
 
     ForecastState &m_state;
     PreferencesStore &m_store;

@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QCoreApplication application(*argc, *argv);
     silenceLog();
     MyHttpOverrides::install(std::make_unique<BodyOverrides>());
-    // Pictures of up to 16 MB keep the runs fast; the path is the same as under the default limit.
-    QImageReader::setAllocationLimit(16);
+    // Pictures of up to 4 MB keep the runs fast; the path is the same as under the default limit.
+    QImageReader::setAllocationLimit(4);
     return 0;
 }
 

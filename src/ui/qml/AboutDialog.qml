@@ -10,6 +10,7 @@ AppDialog {
     property string text
 
     objectName: "aboutDialog"
+    accessibleName: "О программе"
     // Every opening starts with the QR code; Tab reaches the button, and scrolls it into view.
     onAboutToShow: content.contentY = 0
 
@@ -28,6 +29,8 @@ AppDialog {
             height: 256
             source: "qrc:/assets/images/qrcode-transp.png"
             smooth: true
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "QR-код страницы загрузки"
         }
         Item {
             width: 1

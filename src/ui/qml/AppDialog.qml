@@ -10,6 +10,9 @@ Dialog {
 
     // Room left free around a dialog that would not fit into the window.
     readonly property real windowMargin: 24
+    // What a screen reader says of the dialog as it opens.
+    property string accessibleName
+    property string accessibleDescription
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -17,6 +20,24 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    // Accessible attaches to items only, and a dialog is none: its item is the one that holds
+    // the background.
+    Binding {
+        target: dialog.background.parent
+        property: "Accessible.role"
+        value: Accessible.Dialog
+    }
+    Binding {
+        target: dialog.background.parent
+        property: "Accessible.name"
+        value: dialog.accessibleName
+    }
+    Binding {
+        target: dialog.background.parent
+        property: "Accessible.description"
+        value: dialog.accessibleDescription
+    }
 
     background: Rectangle {
         color: dialog.Material.dialogColor

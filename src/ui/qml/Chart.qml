@@ -14,6 +14,12 @@ ZoomPanView {
     maxScale: 5.0
     minScale: 0.8
 
+    Accessible.role: Accessible.Graphic
+    Accessible.name: "График прогноза погоды"
+    Accessible.description: "Метеограмма на 48 часов для г. " + chart.home.cityName
+        + ". Плюс и минус меняют масштаб, ноль показывает весь график; F5 обновляет прогноз,"
+        + " Ctrl+S сохраняет график в файл, Ctrl+C копирует его"
+
     SwipeToReload {
         id: swipe
         onReloadRequested: chart.home.reload()
@@ -42,7 +48,6 @@ ZoomPanView {
             // At its own size when it fits, scaled down evenly when it does not; never up.
             fillMode: implicitWidth <= width && implicitHeight <= height ? Image.Pad : Image.PreserveAspectFit
             smooth: true
-            mipmap: true
         }
     }
 }

@@ -11,6 +11,8 @@ AppDialog {
     required property MyHomePageState home
 
     objectName: "cityDialog"
+    accessibleName: "Выбор города"
+    accessibleDescription: "Прогноз покажется для выбранного города"
     // Every opening starts at the top of the list.
     onAboutToShow: list.contentY = 0
 

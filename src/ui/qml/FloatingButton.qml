@@ -9,12 +9,21 @@ AbstractButton {
     property color color: Material.color(Material.BlueGrey, Material.Shade100)
     property color iconColor: Material.color(Material.BlueGrey, Material.Shade900)
     property string glyph
+    // Also the button's name for a screen reader.
     property string toolTip
+    // What the button does, for a screen reader.
+    property string description
 
     width: 56
     height: 56
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Tab reaches the button and Enter or Space presses it; a click leaves the focus where it was.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    Accessible.name: toolTip
+    Accessible.description: description
 
     ToolTip.visible: hovered && toolTip.length > 0
     ToolTip.delay: 700
@@ -39,8 +48,18 @@ AbstractButton {
                 anchors.fill: parent
                 radius: parent.radius
                 color: "black"
-                opacity: button.pressed ? 0.16 : button.hovered ? 0.08 : 0
+                opacity: button.pressed ? 0.16 : button.hovered || button.visualFocus ? 0.08 : 0
             }
+        }
+        Rectangle {
+            // The keyboard's focus ring, outside the button.
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: 20
+            color: "transparent"
+            border.width: 2
+            border.color: Material.color(Material.Blue)
+            visible: button.visualFocus
         }
     }
     contentItem: Icon {

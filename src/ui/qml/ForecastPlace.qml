@@ -21,14 +21,15 @@ Item {
         color: Material.color(Material.BlueGrey, Material.Shade300)
         visible: progress.running
 
-        BusyIndicator {
+        ProgressSpinner {
             id: progress
             objectName: "progress"
             anchors.centerIn: parent
             width: 60
             height: 60
             running: place.view !== null && place.view.status === ForecastView.Loading
-            Material.accent: "white"
+            Accessible.role: Accessible.ProgressBar
+            Accessible.name: "Прогноз загружается"
         }
     }
 
@@ -39,6 +40,11 @@ Item {
         visible: place.view !== null && place.view.status === ForecastView.Failed
         color: Material.color(Material.Red)
         text: "\ue001" // error_outline
+        // Unlike other icons this one says something of its own: that the load failed.
+        Accessible.ignored: false
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Прогноз не загрузился"
+        Accessible.description: "Сбой связи или сервиса; F5 или свайп вниз загружают прогноз снова"
     }
 
     Loader {

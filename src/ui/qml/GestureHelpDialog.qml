@@ -6,6 +6,7 @@ AppDialog {
     id: dialog
 
     objectName: "helpDialog"
+    accessibleName: "Справка по жестам"
 
     Column {
         anchors.fill: parent

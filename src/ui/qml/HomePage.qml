@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Meteogram
 
@@ -15,6 +16,9 @@ Item {
         visible: page.home.showsLegend
         width: visible ? page.width / 4 : 0
         height: page.height
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Легенда"
+        Accessible.description: "Условные обозначения графика прогноза погоды"
 
         ZoomPanView {
             // Every build gives the legend a new transformation.
@@ -28,7 +32,6 @@ Item {
                 source: "qrc:/assets/images/leg_um_ru_cbase_256.png"
                 fillMode: Image.Stretch
                 smooth: true
-                mipmap: true
             }
         }
     }
@@ -81,6 +84,16 @@ Item {
         enabled: forecastPlace.chart !== null
         onActivated: forecastPlace.chart.resetTransform()
     }
+    Shortcut {
+        sequence: "Ctrl+S"
+        enabled: forecastPlace.chart !== null
+        onActivated: saveChartDialog.openForChart(page.Overlay.overlay)
+    }
+    Shortcut {
+        sequence: "Ctrl+C"
+        enabled: forecastPlace.chart !== null
+        onActivated: page.home.copyChart()
+    }
 
     // Placed as a floating button at the bottom end of a page: 16 in from the right and bottom,
     // and above the message bar while it shows.
@@ -101,6 +114,7 @@ Item {
             iconColor: "white"
             glyph: "\ue92b" // delete_forever
             toolTip: "Убрать рекламу"
+            description: "Убирает рекламную полосу над графиком; выбор сохраняется"
             onClicked: page.home.removeAdvertising()
         }
 
@@ -110,6 +124,7 @@ Item {
             y: floatingLayer.height - 20 - height
             glyph: "\ue5d2" // menu
             toolTip: "Меню"
+            description: "Город, легенда, обновление прогноза, справка, ссылки и сведения о программе"
             onClicked: page.home._menuMain()
         }
     }
@@ -137,6 +152,11 @@ Item {
     }
     AboutDialog {
         id: aboutDialog
+    }
+    SaveChartDialog {
+        id: saveChartDialog
+        home: page.home
+        plainBackground: page.GraphicsInfo.api === GraphicsInfo.Software
     }
 
     Connections {

@@ -14,6 +14,8 @@ ItemDelegate {
     height: menuHeight
     padding: 0
     focusPolicy: Qt.StrongFocus
+    // The label without the leading blank that sets it off on screen.
+    Accessible.name: text.trim()
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -21,6 +23,8 @@ ItemDelegate {
     Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
     contentItem: Text {
+        // The cell itself carries the name.
+        Accessible.ignored: true
         text: cell.text
         color: cell.textColor
         font.pixelSize: 14

@@ -7,6 +7,8 @@ AppDialog {
     id: dialog
 
     objectName: "legendDialog"
+    accessibleName: "Легенда"
+    accessibleDescription: "Условные обозначения графика прогноза погоды; нажатие на них закрывает окно"
     padding: 5
     topPadding: 5
     bottomPadding: 5
@@ -27,6 +29,8 @@ AppDialog {
         implicitHeight: legend.implicitHeight
         maxScale: 2.0
         minScale: 0.8
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Условные обозначения"
 
         Image {
             id: legend
@@ -34,7 +38,6 @@ AppDialog {
             source: "qrc:/assets/images/leg_um_ru_cbase_256.png"
             fillMode: Image.Stretch
             smooth: true
-            mipmap: true
         }
         TapHandler {
             onTapped: dialog.close()

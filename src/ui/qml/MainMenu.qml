@@ -12,6 +12,8 @@ AppDialog {
 
     objectName: "mainMenu"
     title: home.cityName
+    accessibleName: "Меню"
+    accessibleDescription: "Прогноз для г. " + home.cityName
 
     header: Label {
         text: menu.title

@@ -7,10 +7,13 @@ Button {
     id: button
 
     focusPolicy: Qt.StrongFocus
+    Accessible.name: text
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
     contentItem: Text {
+        // The button itself carries the name.
+        Accessible.ignored: true
         text: button.text
         font.pixelSize: 14
         font.weight: Font.Medium

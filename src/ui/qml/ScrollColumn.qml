@@ -24,6 +24,7 @@ Flickable {
 
     ScrollBar.vertical: ScrollBar {
         id: bar
+        Accessible.name: "Прокрутка"
     }
 
     Column {

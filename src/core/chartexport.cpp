@@ -1,0 +1,50 @@
+#include "chartexport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+QString ChartExport::fileName(const QString &place, const QDateTime &localTime)
+{
+    // Characters that Windows refuses, path separators, controls and blanks; runs of them give
+    // one hyphen, and none is left at either end.
+    static const QRegularExpression refused(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f\s]+)"));
+    QString safePlace = place.trimmed();
+    safePlace.replace(refused, QStringLiteral("-"));
+    while (safePlace.startsWith(QLatin1Char('-')) || safePlace.startsWith(QLatin1Char('.')))
+        safePlace.remove(0, 1);
+    while (safePlace.endsWith(QLatin1Char('-')) || safePlace.endsWith(QLatin1Char('.')))
+        safePlace.chop(1);
+    QString name = QStringLiteral("meteogram-");
+    if (!safePlace.isEmpty())
+        name += safePlace + QLatin1Char('-');
+    return name + localTime.toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".png");
+}
+
+Status ChartExport::save(const QByteArray &png, const QString &path)
+{
+    if (png.isEmpty())
+        return Status::fail(QStringLiteral("no chart is shown"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::fail(path + QStringLiteral(": ") + file.errorString());
+    if (file.write(png) != png.size() || !file.commit())
+        return Status::fail(path + QStringLiteral(": ") + file.errorString());
+    return Status::ok({});
+}
+
+Status ChartExport::copy(const QByteArray &png)
+{
+    if (png.isEmpty())
+        return Status::fail(QStringLiteral("no chart is shown"));
+    const QImage image = QImage::fromData(png, "PNG");
+    if (image.isNull())
+        return Status::fail(QStringLiteral("the chart's picture does not decode"));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return Status::fail(QStringLiteral("there is no clipboard"));
+    clipboard->setImage(image);
+    return Status::ok({});
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "expected.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// The shown chart handed out of the application: as a PNG file or onto the clipboard. Both
+// take the PNG bytes of the picture as the chart shows it.
+class ChartExport {
+public:
+    // "meteogram-<place>-<YYYYMMDD-HHMM>.png". The place's name comes from the cities document,
+    // so whatever a file system could refuse in it becomes a hyphen.
+    static QString fileName(const QString &place, const QDateTime &localTime);
+
+    // Writes the bytes as they are. A failed write leaves whatever file was at `path` before.
+    static Status save(const QByteArray &png, const QString &path);
+
+    // The decoded picture onto the system clipboard, for pasting into other applications.
+    static Status copy(const QByteArray &png);
+};
