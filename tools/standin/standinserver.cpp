@@ -86,6 +86,7 @@ bool StandInServer::start(QTcpServer *server, quint16 port, const QString &schem
     connect(server, &QTcpServer::pendingConnectionAvailable, this, &StandInServer::acceptConnections);
     m_server = server;
     m_scheme = scheme;
+    m_port = server->serverPort();
     return true;
 }
 
@@ -125,7 +126,7 @@ QString StandInServer::baseUrl() const
 
 quint16 StandInServer::port() const
 {
-    return m_server ? m_server->serverPort() : 0;
+    return m_port;
 }
 
 void StandInServer::setHandler(Handler handler)

@@ -56,5 +56,6 @@ private:
     Handler m_handler;
     int m_extraDelayMs = 0;
     int m_connections = 0;
+    quint16 m_port = 0;
     QList<StandInRequest> m_requests;
 };
