@@ -1,5 +1,7 @@
 #include "runningapp.h"
 
+#include <QHash>
+
 #include "myhomepagestate.h"
 
 #include <QFile>
@@ -127,4 +129,16 @@ void RunningApp::click(QQuickItem *target) const
 void RunningApp::click(QPointF scenePosition) const
 {
     QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePosition.toPoint());
+}
+
+void RunningApp::openDialog(const QString &popupName)
+{
+    const QHash<QString, std::function<void()>> openers{
+        {QStringLiteral("mainMenu"), [this] { home()._menuMain(); }},
+        {QStringLiteral("cityDialog"), [this] { home()._selectCity(); }},
+        {QStringLiteral("legendDialog"), [this] { home().msgLegend(); }},
+        {QStringLiteral("helpDialog"), [this] { home()._showInfo(); }},
+        {QStringLiteral("aboutDialog"), [this] { home()._showAbout(); }},
+    };
+    openers.value(popupName)();
 }

@@ -56,6 +56,8 @@ public:
     QQuickItem *item(const QString &name) const;
     QObject *popup(const QString &name) const;
     bool isOpen(const QString &popupName) const;
+    // Opens one of the home screen's dialogs by its popup's object name, as the menu would.
+    void openDialog(const QString &popupName);
     // The popups that are open now, by name.
     QStringList openPopups() const;
 

@@ -157,14 +157,7 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         QVERIFY(app().start());
         QTRY_VERIFY(app().shell().state().citiesDocument.has_value());
-        const QHash<QString, std::function<void()>> openers {
-            { QStringLiteral("mainMenu"), [this] { home()._menuMain(); } },
-            { QStringLiteral("cityDialog"), [this] { home()._selectCity(); } },
-            { QStringLiteral("legendDialog"), [this] { home().msgLegend(); } },
-            { QStringLiteral("helpDialog"), [this] { home()._showInfo(); } },
-            { QStringLiteral("aboutDialog"), [this] { home()._showAbout(); } },
-        };
-        openers.value(dialog)();
+        app().openDialog(dialog);
         QTRY_VERIFY(app().isOpen(dialog));
         const QList<Node> nodes = tree();
 

@@ -4,6 +4,7 @@
 #include "fakeclock.h"
 #include "forecastview.h"
 #include "logcapture.h"
+#include "pictures.h"
 #include "myhomepagestate.h"
 #include "standinserver.h"
 #include "testtls.h"
@@ -36,20 +37,11 @@ QByteArray page(const QString &hour)
         .toLatin1();
 }
 
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
-}
-
 QByteArray pictureOfHeight(int height)
 {
     QImage image(540, height, QImage::Format_RGB32);
     image.fill(Qt::darkBlue);
-    return png(image);
+    return encodePicture(image);
 }
 
 QByteArray pngChunk(const QByteArray &type, const QByteArray &data)

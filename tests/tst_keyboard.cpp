@@ -166,16 +166,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, dialog);
         QVERIFY(startWithChart());
-        const QHash<QString, std::function<void()>> openers {
-            { QStringLiteral("mainMenu"), [this] { home()._menuMain(); } },
-            { QStringLiteral("cityDialog"), [this] { home()._selectCity(); } },
-            { QStringLiteral("legendDialog"), [this] { home().msgLegend(); } },
-            { QStringLiteral("helpDialog"), [this] { home()._showInfo(); } },
-            { QStringLiteral("aboutDialog"), [this] { home()._showAbout(); } },
-            { QStringLiteral("saveChartDialog"), [this] { press(QKeySequence(Qt::CTRL | Qt::Key_S)); } },
-        };
         QObject *popup = app().popup(dialog);
-        openers.value(dialog)();
+        if (dialog == QLatin1String("saveChartDialog"))
+            press(QKeySequence(Qt::CTRL | Qt::Key_S));
+        else
+            app().openDialog(dialog);
         QTRY_VERIFY(popup->property("visible").toBool());
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!popup->property("visible").toBool());

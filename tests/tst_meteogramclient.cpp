@@ -1,6 +1,7 @@
 #include "fakeclock.h"
 #include "forecaststate.h"
 #include "logcapture.h"
+#include "pictures.h"
 #include "meteogramclient.h"
 #include "settings.h"
 #include "standinserver.h"
@@ -23,15 +24,6 @@ QImage meteogram(int width, int height)
     image.fill(Qt::blue);
     QPainter(&image).fillRect(0, 0, width, std::min(120, height), Qt::red);
     return image;
-}
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
 }
 
 QImage shown(const Expected<DisplayImage> &outcome)
@@ -96,7 +88,7 @@ private Q_SLOTS:
     void init()
     {
         m_page = StandInResponse::ok("text/html; charset=utf-8", goodPage);
-        m_picture = StandInResponse::ok("image/png", png(meteogram(540, 700)));
+        m_picture = StandInResponse::ok("image/png", encodePicture(meteogram(540, 700)));
         m_server.clearRequests();
         m_state = std::make_unique<ForecastState>();
         m_state->pictureUrlTemplate = m_settings.pictureUrlTemplate();
