@@ -1,5 +1,6 @@
 #include "appshell.h"
 #include "clock.h"
+#include "log.h"
 #include "myhttpoverrides.h"
 #include "settings.h"
 #include "windowplacement.h"
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
 {
     // Before anything can make a request.
     MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
-    qSetMessagePattern(QStringLiteral("%{message}"));
+    installLogFormat();
 
     QGuiApplication::setOrganizationName(QStringLiteral("Meteogram"));
     QGuiApplication::setApplicationName(QStringLiteral("meteogram"));

@@ -4,15 +4,31 @@
 
 #include <QDateTime>
 
-Q_LOGGING_CATEGORY(lcMeteogram, "meteogram")
+Q_LOGGING_CATEGORY(lcNetwork, "meteogram.network")
+Q_LOGGING_CATEGORY(lcPicture, "meteogram.picture")
+Q_LOGGING_CATEGORY(lcSettings, "meteogram.settings")
+Q_LOGGING_CATEGORY(lcScreen, "meteogram.screen")
+Q_LOGGING_CATEGORY(lcUpdate, "meteogram.update")
 
 namespace {
+
 const Clock *logClock = &Clock::system();
+
+QString stamped(const QString &message)
+{
+    return QLatin1Char('[') + formatLogTimestamp(logClock->nowMicros()) + QLatin1String("] ") + message;
 }
+
+} // namespace
 
 void setLogClock(const Clock *clock)
 {
     logClock = clock ? clock : &Clock::system();
+}
+
+void installLogFormat()
+{
+    qSetMessagePattern(QStringLiteral("%{message}"));
 }
 
 QString formatLogTimestamp(qint64 micros)
@@ -25,17 +41,44 @@ QString formatLogTimestamp(qint64 micros)
     return text;
 }
 
-void debugPrintEx(const QString &message)
+QString loggable(const QString &value)
 {
-    debugPrint(QLatin1Char('[') + formatLogTimestamp(logClock->nowMicros()) + QLatin1String("] ") + message);
+    QString text;
+    text.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t code = c.unicode();
+        const bool control = code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || code == 0x2028
+            || code == 0x2029;
+        if (!control)
+            text += c;
+        else if (code == u'\n')
+            text += QLatin1String("\\n");
+        else if (code == u'\r')
+            text += QLatin1String("\\r");
+        else if (code == u'\t')
+            text += QLatin1String("\\t");
+        else
+            text += QStringLiteral("\\u%1").arg(int(code), 4, 16, QLatin1Char('0'));
+    }
+    return text;
 }
 
-void debugPrint(const QString &message)
+void debugPrintEx(LogCategory category, const QString &message)
 {
-    qCInfo(lcMeteogram).noquote() << message;
+    debugPrint(category, stamped(message));
 }
 
-void reportUnhandledError(const QString &error)
+void warningPrintEx(LogCategory category, const QString &message)
 {
-    qCWarning(lcMeteogram).noquote() << "Unhandled error:" << error;
+    QMessageLogger().warning(category).noquote() << stamped(message);
+}
+
+void debugPrint(LogCategory category, const QString &message)
+{
+    QMessageLogger().info(category).noquote() << message;
+}
+
+void reportUnhandledError(LogCategory category, const QString &error)
+{
+    QMessageLogger().warning(category).noquote() << "Unhandled error:" << error;
 }

@@ -44,14 +44,14 @@ void MeteogramClient::_getPage(QObject *caller, Completion<DisplayImage> done)
             done(std::move(result));
     };
     const QString url = pageUrl();
-    debugPrintEx(QStringLiteral("-> getPage(mainpage):  ") + url);
+    debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + url);
     HttpClient::get(QUrl(url), this, [this, finish](Expected<HttpResponse> answer) { onPage(answer, finish); });
 }
 
 void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish &finish)
 {
     if (!answer.isOk()) {
-        debugPrintEx(QStringLiteral("<!> Error during HTTP request: ") + answer.error());
+        warningPrintEx(lcNetwork, QStringLiteral("<!> Error during HTTP request: ") + answer.error());
         return finish(Expected<DisplayImage>::fail(answer.error()));
     }
     if (answer.value().status != 200)
@@ -65,11 +65,11 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
         m_state.runStamp += _getMeteoJSVarS(body.value(), QLatin1String(name));
 
     const QString url = _makeURL();
-    debugPrintEx(QStringLiteral("-> getImage(forecast):  ") + url);
+    debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + url);
     // The template can come from the update-info document: never let it reach a local file.
     if (!isFetchable(QUrl(url))) {
         const QString error = QStringLiteral("the picture address is not an http or https address: ") + url;
-        debugPrintEx(QStringLiteral("<!> ") + error);
+        warningPrintEx(lcNetwork, QStringLiteral("<!> ") + error);
         return finish(Expected<DisplayImage>::fail(error));
     }
     _picture.loadNetworkImage(url, this, [this, finish](Expected<bool> downloaded) { onPicture(downloaded, finish); });
@@ -83,7 +83,7 @@ void MeteogramClient::onPicture(const Expected<bool> &downloaded, const Finish &
     // The size before any crop, whether the picture is new or held on from an earlier load.
     m_state.pictureWidth = _picture.width();
     m_state.pictureHeight = _picture.height();
-    debugPrintEx(QStringLiteral("-> Image size: %1x%2").arg(m_state.pictureWidth).arg(m_state.pictureHeight));
+    debugPrintEx(lcPicture, QStringLiteral("-> Image size: %1x%2").arg(m_state.pictureWidth).arg(m_state.pictureHeight));
     _lastLoadMs = m_clock.nowMillis();
 
     // A picture held on after a status other than 200 may have lost its band already.

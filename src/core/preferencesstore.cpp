@@ -95,7 +95,7 @@ void PreferencesStore::read()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        debugPrintEx(QStringLiteral("-> WARNING: cannot read the preferences file %1: %2")
+        warningPrintEx(lcSettings, QStringLiteral("-> WARNING: cannot read the preferences file %1: %2")
                          .arg(m_filePath, file.errorString()));
         return;
     }
@@ -104,7 +104,7 @@ void PreferencesStore::read()
         return;
     auto members = parse(text);
     if (!members) {
-        debugPrintEx(QStringLiteral("-> WARNING: the preferences file %1 is not a JSON object; its settings are ignored")
+        warningPrintEx(lcSettings, QStringLiteral("-> WARNING: the preferences file %1 is not a JSON object; its settings are ignored")
                          .arg(m_filePath));
         return;
     }
@@ -194,7 +194,7 @@ void PreferencesStore::write() const
     const bool saved = QDir().mkpath(info.absolutePath()) && file.open(QIODevice::WriteOnly)
         && file.write(serialize(m_members)) >= 0 && file.commit();
     if (!saved) {
-        debugPrintEx(QStringLiteral("<!> Could not save the preferences to %1: %2")
+        warningPrintEx(lcSettings, QStringLiteral("<!> Could not save the preferences to %1: %2")
                          .arg(m_filePath, file.errorString()));
     }
 }

@@ -23,11 +23,11 @@ bool UpdateNotice::applyRemoteSettings(ForecastState &state)
     if (info.value(QLatin1String("update_url")) == QJsonValue(QStringLiteral("true"))) {
         const QJsonValue url = info.value(QLatin1String("url"));
         if (!url.isString()) {
-            reportUnhandledError(QStringLiteral("the update-info document's \"url\" is not a string"));
+            reportUnhandledError(lcUpdate, QStringLiteral("the update-info document's \"url\" is not a string"));
             return false;
         }
         state.pictureUrlTemplate = url.toString();
-        debugPrintEx(QStringLiteral("-> New URL: ") + state.pictureUrlTemplate);
+        debugPrintEx(lcUpdate, QStringLiteral("-> New URL: ") + state.pictureUrlTemplate);
     }
     return true;
 }
@@ -42,5 +42,5 @@ void UpdateNotice::checkForNewVersion(const std::optional<QJsonObject> &updateIn
     const auto installed = wholeNumber(installedBuild);
     const bool checked = published && installed && (*published <= *installed || showNotice());
     if (!checked)
-        debugPrintEx(QStringLiteral("-> WARNING: Information about updates is currently unavailable ..."));
+        warningPrintEx(lcUpdate, QStringLiteral("-> WARNING: Information about updates is currently unavailable ..."));
 }

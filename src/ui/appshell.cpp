@@ -71,7 +71,7 @@ void AppShell::loadUpdateInfo()
         std::optional<QJsonObject> document = decodeObject(text.toUtf8());
         if (!document) {
             // A portal's login page, say: go on as if the document could not be had.
-            debugPrintEx(QStringLiteral("-> WARNING: the update-info document is not a JSON object; it is taken as empty"));
+            warningPrintEx(lcUpdate, QStringLiteral("-> WARNING: the update-info document is not a JSON object; it is taken as empty"));
             document = QJsonObject();
         }
         m_state.updateInfo = std::move(document);
@@ -104,10 +104,10 @@ void AppShell::loadCities()
         [this] {
             QFile file(QStringLiteral(":/assets/cities.json"));
             if (!file.open(QIODevice::ReadOnly))
-                return reportUnhandledError(QStringLiteral("cannot read the cities document: ") + file.errorString());
+                return reportUnhandledError(lcSettings, QStringLiteral("cannot read the cities document: ") + file.errorString());
             std::optional<QJsonObject> document = decodeObject(file.readAll());
             if (!document)
-                return reportUnhandledError(QStringLiteral("the cities document is not a JSON object"));
+                return reportUnhandledError(lcSettings, QStringLiteral("the cities document is not a JSON object"));
             m_state.citiesDocument = std::move(document);
             Q_EMIT citiesLoaded();
         },

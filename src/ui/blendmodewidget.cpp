@@ -71,7 +71,7 @@ void BlendModeWidget::loadImage(const QString &asset, QObject *context, std::fun
         [asset, done = std::move(done)] {
             QFile file(QLatin1Char(':') + asset);
             if (!file.open(QIODevice::ReadOnly))
-                return reportUnhandledError(QStringLiteral("cannot read the mask %1: %2").arg(asset, file.errorString()));
+                return reportUnhandledError(lcPicture, QStringLiteral("cannot read the mask %1: %2").arg(asset, file.errorString()));
             QByteArray bytes = file.readAll();
             QBuffer buffer(&bytes);
             QImageReader reader(&buffer);
@@ -79,7 +79,7 @@ void BlendModeWidget::loadImage(const QString &asset, QObject *context, std::fun
             // A picture the decoder can't read is reported by the decoder alone; the mask then
             // never arrives and the area stays empty.
             if (mask.isNull()) {
-                qCWarning(lcMeteogram).noquote() << "Cannot decode the mask" << asset << ":" << reader.errorString();
+                qCWarning(lcPicture).noquote() << "Cannot decode the mask" << asset << ":" << reader.errorString();
                 return;
             }
             done(mask);

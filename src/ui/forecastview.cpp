@@ -28,9 +28,9 @@ void ForecastView::compose()
     if (m_outcome->isOk() && m_state.updateInfo) {
         m_image = m_outcome->value();
         m_verticalAmendment = verticalAmendmentFor(m_state.advRemoved, m_state.pictureHeight);
-        debugPrintEx(QStringLiteral("-> verticalAmendment = ") + shortestDecimal(m_verticalAmendment));
+        debugPrintEx(lcPicture, QStringLiteral("-> verticalAmendment = ") + shortestDecimal(m_verticalAmendment));
         m_maskAsset = maskFor(m_state.pictureWidth);
-        debugPrintEx(QStringLiteral("-> Mask: ") + m_maskAsset);
+        debugPrintEx(lcPicture, QStringLiteral("-> Mask: ") + m_maskAsset);
         m_status = Status::Chart;
     } else {
         m_status = m_outcome->isOk() ? Status::Loading : Status::Failed;

@@ -107,10 +107,10 @@ void MyHomePageState::_loadPreferences()
                     wrongTypes.append(QLatin1String(key));
             }
             if (!wrongTypes.isEmpty()) {
-                debugPrintEx(QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: ")
+                warningPrintEx(lcSettings, QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: ")
                              + wrongTypes.join(QLatin1String(", ")));
             }
-            debugPrintEx(QStringLiteral("-> _loadPreferences(): %1, %2, %3")
+            debugPrintEx(lcSettings, QStringLiteral("-> _loadPreferences(): %1, %2, %3")
                              .arg(storedText(m_store.value(QStringLiteral("city"))),
                                   storedText(m_store.value(QStringLiteral("row"))),
                                   storedText(m_store.value(QStringLiteral("col")))));
@@ -126,7 +126,7 @@ void MyHomePageState::_savePreferences()
         m_store.setString(QStringLiteral("row"), m_state.cityRow);
         m_store.setString(QStringLiteral("col"), m_state.cityCol);
         m_store.setBool(QStringLiteral("adv"), m_state.advRemoved);
-        debugPrintEx(QStringLiteral("_savePreferences(): %1, %2, %3").arg(m_state.cityName, m_state.cityRow, m_state.cityCol));
+        debugPrintEx(lcSettings, QStringLiteral("_savePreferences(): %1, %2, %3").arg(m_state.cityName, m_state.cityRow, m_state.cityCol));
     });
 }
 
@@ -194,10 +194,10 @@ void MyHomePageState::_selectCity()
 {
     const Expected<QJsonArray> cities = CityList::sortInPlace(m_state.citiesDocument);
     if (!cities.isOk())
-        return reportUnhandledError(cities.error());
+        return reportUnhandledError(lcSettings, cities.error());
     QStringList items;
     for (const QJsonValue &entry : cities.value()) {
-        debugPrint(QStringLiteral("City entry: ") + CityList::describe(entry));
+        debugPrint(lcSettings, QStringLiteral("City entry: ") + CityList::describe(entry));
         items.append(QLatin1Char(' ') + entry[QLatin1String("name")].toString());
     }
     m_cityEntries = cities.value();
@@ -209,10 +209,10 @@ void MyHomePageState::_selectCity()
 void MyHomePageState::chooseCity(int index)
 {
     if (index < 0 || index >= m_cityEntries.size())
-        return reportUnhandledError(QStringLiteral("no city at index %1").arg(index));
+        return reportUnhandledError(lcSettings, QStringLiteral("no city at index %1").arg(index));
     const Expected<City> city = CityList::choice(m_cityEntries.at(index));
     if (!city.isOk())
-        return reportUnhandledError(city.error());
+        return reportUnhandledError(lcSettings, city.error());
     setState([this, &city] {
         m_state.cityName = city.value().name;
         m_state.cityRow = city.value().row;
@@ -226,7 +226,7 @@ bool MyHomePageState::saveChart(const QUrl &file)
     const Status saved = file.isLocalFile() ? ChartExport::save(shownChart(), file.toLocalFile())
                                             : Status::fail(file.toString() + QStringLiteral(" is not a local file"));
     if (!saved.isOk())
-        debugPrintEx(QStringLiteral("-> WARNING: the chart was not saved: ") + saved.error());
+        warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the chart was not saved: ") + saved.error());
     return saved.isOk();
 }
 
@@ -234,7 +234,7 @@ bool MyHomePageState::copyChart()
 {
     const Status copied = ChartExport::copy(shownChart());
     if (!copied.isOk())
-        debugPrintEx(QStringLiteral("-> WARNING: the chart was not copied: ") + copied.error());
+        warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the chart was not copied: ") + copied.error());
     return copied.isOk();
 }
 
@@ -275,7 +275,7 @@ void MyHomePageState::openLink(const QUrl &address)
     // Nobody waits for the outcome: a refusal ends in the error report, the screen stays as it is.
     openUri(m_launcher, address, this, [](const Status &outcome) {
         if (!outcome.isOk())
-            reportUnhandledError(outcome.error());
+            reportUnhandledError(lcScreen, outcome.error());
     });
 }
 
@@ -295,7 +295,7 @@ void MyHomePageState::build()
     const bool paneChanged = showsLegend != m_showsLegend;
 
     m_sceenSize = size;
-    debugPrintEx(QStringLiteral("-> Screen size: Size(%1, %2)").arg(decimal(size.width()), decimal(size.height())));
+    debugPrintEx(lcScreen, QStringLiteral("-> Screen size: Size(%1, %2)").arg(decimal(size.width()), decimal(size.height())));
 
     const auto publish = [this](auto &shown, const auto &value, void (MyHomePageState::*changed)()) {
         if (shown == value)

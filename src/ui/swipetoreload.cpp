@@ -21,9 +21,9 @@ void SwipeToReload::ended(QPointF velocity, qreal scaleVelocity)
     if (!m_pinch && !(scaleVelocity == 0.0)) {
         if (velocity.y() > reloadSpeed) {
             Q_EMIT reloadRequested();
-            debugPrintEx(QStringLiteral(">>> Swipe Down (Reload) <<<"));
+            debugPrintEx(lcScreen, QStringLiteral(">>> Swipe Down (Reload) <<<"));
         } else {
-            debugPrintEx(QStringLiteral(">>> Swipe Down <<<"));
+            debugPrintEx(lcScreen, QStringLiteral(">>> Swipe Down <<<"));
         }
     }
     m_pinch = false;

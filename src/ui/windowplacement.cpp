@@ -90,5 +90,5 @@ void WindowPlacement::save() const
     const bool saved = QDir().mkpath(QFileInfo(m_filePath).absolutePath()) && file.open(QIODevice::WriteOnly)
         && file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0 && file.commit();
     if (!saved)
-        debugPrintEx(QStringLiteral("<!> Could not save the window's placement to %1: %2").arg(m_filePath, file.errorString()));
+        warningPrintEx(lcSettings, QStringLiteral("<!> Could not save the window's placement to %1: %2").arg(m_filePath, file.errorString()));
 }
