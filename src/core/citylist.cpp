@@ -1,5 +1,7 @@
 #include "citylist.h"
 
+#include "jsontext.h"
+
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -60,7 +62,5 @@ Expected<City> CityList::choice(const QJsonValue &entry)
 
 QString CityList::describe(const QJsonValue &entry)
 {
-    // As a one-element array, so that any JSON value has a text form.
-    const QByteArray text = QJsonDocument(QJsonArray { entry }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(text.mid(1, text.size() - 2));
+    return QString::fromUtf8(jsonText(entry));
 }

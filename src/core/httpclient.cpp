@@ -107,10 +107,16 @@ Expected<QString> HttpResponse::text() const
     return Expected<QString>::ok(QString::fromLatin1(body));
 }
 
-void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse> done)
+bool HttpClient::isFetchable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse> done)
+{
+    if (!isFetchable(url)) {
         const QString error = QStringLiteral("refused to fetch %1: only http and https addresses are fetched")
                                   .arg(url.toDisplayString());
         QMetaObject::invokeMethod(

@@ -29,5 +29,7 @@ struct HttpResponse
 // certificates, follows at most 5 redirects, adds no headers and no time limit of its own,
 // and refuses every address that is not http or https.
 namespace HttpClient {
+// Whether the application ever fetches this address: http and https with a host, nothing else.
+bool isFetchable(const QUrl &url);
 void get(const QUrl &url, QObject *context, Completion<HttpResponse> done);
 }

@@ -15,12 +15,6 @@ namespace {
 const QString ntype = QStringLiteral("0u");
 const QString lang = QStringLiteral("en");
 
-bool isFetchable(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
 } // namespace
 
 MeteogramClient::MeteogramClient(ForecastState &state, const Settings &settings, const Clock &clock, QObject *parent)
@@ -67,7 +61,7 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
     const QString url = _makeURL();
     debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + url);
     // The template can come from the update-info document: never let it reach a local file.
-    if (!isFetchable(QUrl(url))) {
+    if (!HttpClient::isFetchable(QUrl(url))) {
         const QString error = QStringLiteral("the picture address is not an http or https address: ") + url;
         warningPrintEx(lcNetwork, QStringLiteral("<!> ") + error);
         return finish(Expected<DisplayImage>::fail(error));

@@ -1,5 +1,7 @@
 #include "preferencesstore.h"
 
+#include "jsontext.h"
+
 #include "log.h"
 
 #include <QDir>
@@ -13,14 +15,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-// One JSON value as compact text, through a one-element array (QJsonDocument only writes
-// arrays and objects).
-QByteArray valueText(const QJsonValue &value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
 
 // The names of a JSON object's members in the order they stand in the text. The text has
 // already been checked to be a valid JSON object.
@@ -134,7 +128,7 @@ QByteArray PreferencesStore::serialize(const QList<QPair<QString, QJsonValue>> &
     for (const auto &[name, value] : members) {
         if (text.size() > 1)
             text += ',';
-        text += valueText(name) + ':' + valueText(value);
+        text += jsonText(name) + ':' + jsonText(value);
     }
     return text + '}';
 }

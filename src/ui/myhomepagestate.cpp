@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "forecaststate.h"
 #include "forecastview.h"
+#include "jsontext.h"
 #include "log.h"
 #include "meteogramclient.h"
 #include "preferencesstore.h"
@@ -36,8 +37,7 @@ QString storedText(const std::optional<QJsonValue> &value)
         return QStringLiteral("null");
     if (value->isString())
         return value->toString();
-    const QByteArray array = QJsonDocument(QJsonArray{*value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
+    return QString::fromUtf8(jsonText(*value));
 }
 
 } // namespace
