@@ -4,7 +4,9 @@
 
 #include "myhomepagestate.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -36,17 +38,26 @@ RunningApp::RunningApp()
 
 RunningApp::~RunningApp() = default;
 
+Settings RunningApp::settings() const
+{
+    Settings settings = Settings::builtIn();
+    settings.serviceUrl = m_server.baseUrl();
+    settings.updateInfoUrl = m_server.baseUrl() + QLatin1String(MeteogramStandIn::updateInfoPath);
+    return settings;
+}
+
 bool RunningApp::launch(const MeteogramStandIn::Options &options)
 {
     m_server.setHandler(MeteogramStandIn::handler(options));
     m_server.clearRequests();
-    Settings settings = Settings::builtIn();
-    settings.serviceUrl = m_server.baseUrl();
-    settings.updateInfoUrl = m_server.baseUrl() + QLatin1String(MeteogramStandIn::updateInfoPath);
+    return launch(settings());
+}
+
+bool RunningApp::launch(const Settings &settings)
+{
     auto launcher = std::make_unique<RecordingLauncher>();
     m_launcher = launcher.get();
-    m_shell = std::make_unique<AppShell>(
-        settings, m_dir.filePath(QStringLiteral("preferences.json")), m_clock, std::move(launcher));
+    m_shell = std::make_unique<AppShell>(settings, preferencesPath(), m_clock, std::move(launcher));
     m_window = m_shell->build();
     return m_window != nullptr;
 }
@@ -54,6 +65,12 @@ bool RunningApp::launch(const MeteogramStandIn::Options &options)
 bool RunningApp::start(const MeteogramStandIn::Options &options)
 {
     return launch(options) && QTest::qWaitForWindowExposed(m_window)
+        && QTest::qWaitFor([this] { return home().forecast() != nullptr; });
+}
+
+bool RunningApp::start(const Settings &settings)
+{
+    return launch(settings) && QTest::qWaitForWindowExposed(m_window)
         && QTest::qWaitFor([this] { return home().forecast() != nullptr; });
 }
 
@@ -69,10 +86,24 @@ MyHomePageState &RunningApp::home()
     return m_shell->home();
 }
 
+QString RunningApp::preferencesPath() const
+{
+    return m_preferencesPath.isEmpty() ? m_dir.filePath(QStringLiteral("Meteogram/meteogram/preferences.json"))
+                                       : m_preferencesPath;
+}
+
 QByteArray RunningApp::readPreferences() const
 {
-    QFile file(m_dir.filePath(QStringLiteral("preferences.json")));
+    QFile file(preferencesPath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void RunningApp::writePreferences(const QByteArray &content) const
+{
+    QDir().mkpath(QFileInfo(preferencesPath()).absolutePath());
+    QFile file(preferencesPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(preferencesPath()));
 }
 
 QList<QByteArray> RunningApp::pageRequests() const
@@ -133,12 +164,17 @@ void RunningApp::click(QPointF scenePosition) const
 
 void RunningApp::openDialog(const QString &popupName)
 {
-    const QHash<QString, std::function<void()>> openers{
-        {QStringLiteral("mainMenu"), [this] { home()._menuMain(); }},
-        {QStringLiteral("cityDialog"), [this] { home()._selectCity(); }},
-        {QStringLiteral("legendDialog"), [this] { home().msgLegend(); }},
-        {QStringLiteral("helpDialog"), [this] { home()._showInfo(); }},
-        {QStringLiteral("aboutDialog"), [this] { home()._showAbout(); }},
+    const QHash<QString, const char *> openers{
+        {QStringLiteral("mainMenu"), "_menuMain"},  {QStringLiteral("cityDialog"), "_selectCity"},
+        {QStringLiteral("legendDialog"), "msgLegend"}, {QStringLiteral("helpDialog"), "_showInfo"},
+        {QStringLiteral("aboutDialog"), "_showAbout"},
     };
-    openers.value(popupName)();
+    if (!QMetaObject::invokeMethod(item(QStringLiteral("homePage")), openers.value(popupName)))
+        qFatal("cannot open %s", qPrintable(popupName));
+}
+
+void RunningApp::chooseMenuRow(MainMenuModel::Action action)
+{
+    if (!QMetaObject::invokeMethod(item(QStringLiteral("homePage")), "act", Q_ARG(QVariant, int(action))))
+        qFatal("the home page does not act on menu rows");
 }

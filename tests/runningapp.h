@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appshell.h"
+#include "mainmenumodel.h"
 #include "fakeclock.h"
 #include "meteogramstandin.h"
 #include "standinserver.h"
@@ -34,19 +35,32 @@ public:
     RunningApp();
     ~RunningApp();
 
-    // Makes the application and its window; nothing has arrived yet.
+    // The built-in settings with the stand-in as the service and the update-info server.
+    Settings settings() const;
+    // Makes the application and its window against the meteogram stand-in; nothing has arrived
+    // yet.
     [[nodiscard]] bool launch(const MeteogramStandIn::Options &options = {});
+    // The same with these settings, the server answering as the test has set it up.
+    [[nodiscard]] bool launch(const Settings &settings);
     // Launches the application and waits for the first forecast view.
     [[nodiscard]] bool start(const MeteogramStandIn::Options &options = {});
+    [[nodiscard]] bool start(const Settings &settings);
     void stop();
 
     AppShell &shell() { return *m_shell; }
+    ForecastView::Status shownStatus() { return home().forecast()->status(); }
     MyHomePageState &home();
     QQuickWindow *window() const { return m_window; }
     StandInServer &server() { return m_server; }
+    FakeClock &clock() { return m_clock; }
     RecordingLauncher &launcher() { return *m_launcher; }
 
+    // Where the application keeps its preferences: in a folder that does not exist yet, unless
+    // a test gives another path.
+    QString preferencesPath() const;
+    void setPreferencesPath(const QString &path) { m_preferencesPath = path; }
     QByteArray readPreferences() const;
+    void writePreferences(const QByteArray &content) const;
     // The targets of the forecast page requests so far.
     QList<QByteArray> pageRequests() const;
 
@@ -58,6 +72,8 @@ public:
     bool isOpen(const QString &popupName) const;
     // Opens one of the home screen's dialogs by its popup's object name, as the menu would.
     void openDialog(const QString &popupName);
+    // Acts as the menu's row with this action does once the menu has closed.
+    void chooseMenuRow(MainMenuModel::Action action);
     // The popups that are open now, by name.
     QStringList openPopups() const;
 
@@ -67,6 +83,7 @@ public:
 private:
     StandInServer m_server;
     QTemporaryDir m_dir;
+    QString m_preferencesPath;
     FakeClock m_clock;
     RecordingLauncher *m_launcher = nullptr;
     std::unique_ptr<AppShell> m_shell;

@@ -156,7 +156,7 @@ private Q_SLOTS:
         QFETCH(QStringList, controls);
         QFETCH(QStringList, names);
         QVERIFY(app().start());
-        QTRY_VERIFY(app().shell().state().citiesDocument.has_value());
+        QTRY_VERIFY(app().shell().cities().citiesDocument().has_value());
         app().openDialog(dialog);
         QTRY_VERIFY(app().isOpen(dialog));
         const QList<Node> nodes = tree();

@@ -1,14 +1,10 @@
-#include "appshell.h"
-#include "fakeclock.h"
 #include "logcapture.h"
-#include "meteogramstandin.h"
 #include "myhomepagestate.h"
-#include "standinserver.h"
+#include "runningapp.h"
 #include "zoompanview.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -38,29 +34,36 @@ class TestChart : public QObject
     Q_OBJECT
 
 private:
-    StandInServer m_server;
-    MeteogramStandIn::Options m_options;
-    StandInServer::Handler m_service;
+    std::unique_ptr<RunningApp> m_app;
+    QQuickWindow *m_window = nullptr;
     bool m_htmlPictures = false;
     int m_updateInfoDelayMs = 0;
-    QTemporaryDir m_dir;
-    FakeClock m_clock;
-    std::unique_ptr<AppShell> m_shell;
-    QQuickWindow *m_window = nullptr;
-    int m_mouseDelay = 0;
 
-    MyHomePageState &home() { return m_shell->home(); }
-    ForecastView::Status status() { return home().forecast()->status(); }
+    MyHomePageState &home() { return m_app->home(); }
+    ForecastView::Status status() { return m_app->shownStatus(); }
     ZoomPanView *chart() const { return m_window->findChild<ZoomPanView *>(QStringLiteral("chart")); }
+
+    // The application against the stand-in, which may answer the picture with a page and hold
+    // the update-info document back.
+    [[nodiscard]] bool launch()
+    {
+        const StandInServer::Handler service = MeteogramStandIn::handler();
+        m_app->server().setHandler([this, service](const StandInRequest &request) {
+            StandInResponse response = service(request);
+            if (m_htmlPictures && request.url().path() == QLatin1String(MeteogramStandIn::picturePath))
+                response = StandInResponse::ok("image/png", "<html>busy</html>");
+            if (request.url().path() == QLatin1String(MeteogramStandIn::updateInfoPath))
+                response.delayMs = m_updateInfoDelayMs;
+            return response;
+        });
+        const bool launched = m_app->launch(m_app->settings());
+        m_window = m_app->window();
+        return launched;
+    }
 
     [[nodiscard]] bool start()
     {
-        Settings settings = Settings::builtIn();
-        settings.serviceUrl = m_server.baseUrl();
-        settings.updateInfoUrl = m_server.baseUrl() + QLatin1String(MeteogramStandIn::updateInfoPath);
-        m_shell = std::make_unique<AppShell>(settings, m_dir.filePath(QStringLiteral("preferences.json")), m_clock);
-        m_window = m_shell->build();
-        return m_window && QTest::qWaitForWindowExposed(m_window)
+        return launch() && QTest::qWaitForWindowExposed(m_window)
             && QTest::qWaitFor([this] { return home().forecast() && status() == ForecastView::Status::Chart; });
     }
 
@@ -91,39 +94,23 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.listen());
-        m_service = MeteogramStandIn::handler(m_options);
-        m_server.setHandler([this](const StandInRequest &request) {
-            StandInResponse response = m_service(request);
-            if (m_htmlPictures && request.url().path() == QLatin1String(MeteogramStandIn::picturePath))
-                response = StandInResponse::ok("image/png", "<html>busy</html>");
-            if (request.url().path() == QLatin1String(MeteogramStandIn::updateInfoPath))
-                response.delayMs = m_updateInfoDelayMs;
-            return response;
-        });
-    }
-
     void init()
     {
         m_htmlPictures = false;
         m_updateInfoDelayMs = 0;
-        m_server.setExtraDelayMs(0);
-        QFile::remove(m_dir.filePath(QStringLiteral("preferences.json")));
+        m_app = std::make_unique<RunningApp>();
     }
 
     void cleanup()
     {
-        m_shell.reset();
+        m_app.reset();
         m_window = nullptr;
     }
 
     void statesAcrossReloadsAndFailures()
     {
         QVERIFY(start());
-        m_server.setExtraDelayMs(150);
+        m_app->server().setExtraDelayMs(150);
 
         // A chart gives way to the progress indicator at once.
         home().reload();
@@ -139,9 +126,9 @@ private Q_SLOTS:
 
         // ...which stays up while the next load runs, until its chart replaces it.
         m_htmlPictures = false;
-        const auto requests = m_server.requests().size();
+        const auto requests = m_app->server().requests().size();
         home().reload();
-        QTRY_VERIFY(m_server.requests().size() > requests); // the new load is under way
+        QTRY_VERIFY(m_app->server().requests().size() > requests); // the new load is under way
         QCOMPARE(status(), ForecastView::Status::Failed);
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
 
@@ -159,12 +146,8 @@ private Q_SLOTS:
     void aPictureBeforeTheUpdateInfoShowsWhenItComes()
     {
         m_updateInfoDelayMs = 800;
-        Settings settings = Settings::builtIn();
-        settings.serviceUrl = m_server.baseUrl();
-        settings.updateInfoUrl = m_server.baseUrl() + QLatin1String(MeteogramStandIn::updateInfoPath);
-        m_shell = std::make_unique<AppShell>(settings, m_dir.filePath(QStringLiteral("preferences.json")), m_clock);
-        m_window = m_shell->build();
-        QTRY_VERIFY(m_shell->state().pictureHeight > 0);
+        QVERIFY(launch());
+        QTRY_VERIFY(m_app->shell().client().pictureHeight() > 0);
         QCOMPARE(status(), ForecastView::Status::Loading);
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
     }
@@ -225,7 +208,7 @@ private Q_SLOTS:
         home().removeAdvertising();
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
         QVERIFY(chartDrawn());
-        QCOMPARE(m_shell->state().pictureHeight, 660);
+        QCOMPARE(m_app->shell().client().pictureHeight(), 660);
         QTRY_COMPARE(bandPixels(m_window->grabWindow()), 0);
     }
 };

@@ -70,7 +70,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder")));
-        const Status saved = ChartExport::save(png, dir.filePath(path));
+        const Outcome saved = ChartExport::save(png, dir.filePath(path));
         QVERIFY(!saved.isOk());
         QVERIFY2(saved.error().contains(error), qPrintable(saved.error()));
         // Nothing written, nothing left behind, the folder in the way untouched.

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -37,7 +38,7 @@ private:
 
     [[nodiscard]] bool startWithForecast(const MeteogramStandIn::Options &options = {})
     {
-        return app().start(options) && QTest::qWaitFor([this] { return app().shell().state().pictureHeight > 0; });
+        return app().start(options) && QTest::qWaitFor([this] { return app().shell().client().pictureHeight() > 0; });
     }
 
     // Opens the menu with its button, as the user does.
@@ -78,7 +79,7 @@ private:
     // frame's own work too.
     void passTheNextFrame()
     {
-        QTRY_VERIFY(app().shell().state().updateInfo.has_value());
+        QTRY_VERIFY(app().shell().updateNotice().updateInfo().has_value());
         QTRY_VERIFY(home().packageInfo().version != QLatin1String("Unknown"));
         QCoreApplication::processEvents();
         QSignalSpy frame(app().window(), &QQuickWindow::frameSwapped);
@@ -87,10 +88,14 @@ private:
         QCoreApplication::processEvents();
     }
 
+    // The city list's document from now on; an empty text gives none.
     void setCitiesDocument(const QByteArray &json)
     {
-        app().shell().state().citiesDocument
-            = json.isEmpty() ? std::nullopt : std::optional(QJsonDocument::fromJson(json).object());
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(json.isEmpty() ? QByteArray("[]") : json);
+        file.close();
+        app().shell().cities().load(file.fileName());
     }
 
 private Q_SLOTS:
@@ -119,8 +124,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, advRemoved);
         QFETCH(QStringList, labels);
+        if (advRemoved)
+            app().writePreferences(R"({"prefs.adv":true})");
         QVERIFY(app().start());
-        app().shell().state().advRemoved = advRemoved;
+        QTRY_COMPARE(app().shell().state().advRemoved(), advRemoved);
         QVERIFY(openMenu());
 
         QCOMPARE(menuLabels(), labels);
@@ -182,7 +189,7 @@ private Q_SLOTS:
 
         QCOMPARE(accepted.size(), 1);
         QVERIFY(!app().isOpen(QStringLiteral("mainMenu")));
-        QVERIFY(app().shell().state().advRemoved);
+        QVERIFY(app().shell().state().advRemoved());
         QTRY_COMPARE(app().readPreferences(),
             QByteArray(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})"));
         QTRY_COMPARE(app().pageRequests().size(), loads + 1);
@@ -228,7 +235,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(QString, dialog);
         QVERIFY(app().start());
-        QTRY_VERIFY(app().shell().state().citiesDocument.has_value());
+        QTRY_VERIFY(app().shell().cities().citiesDocument().has_value());
         QVERIFY(openMenu());
         SignalOrder order;
         QObject::connect(app().popup(QStringLiteral("mainMenu")), SIGNAL(aboutToHide()), &order, SLOT(first()));
@@ -285,15 +292,15 @@ private Q_SLOTS:
     void choosingAPlace()
     {
         QVERIFY(startWithForecast());
-        QTRY_VERIFY(app().shell().state().citiesDocument.has_value());
+        QTRY_VERIFY(app().shell().cities().citiesDocument().has_value());
         LogCapture log;
-        home()._selectCity();
+        app().openDialog(QStringLiteral("cityDialog"));
         QTRY_VERIFY(app().isOpen(QStringLiteral("cityDialog")));
 
         // Every place of the shipped document, sorted, each after one space; one diagnostic line
         // per entry, in the list's order.
         const QStringList items = cityItems();
-        const QJsonArray cities = app().shell().state().citiesDocument->value(QLatin1String("cities")).toArray();
+        const QJsonArray cities = app().shell().cities().citiesDocument()->value(QLatin1String("cities")).toArray();
         QCOMPARE(items.size(), cities.size());
         const QStringList entries = log.linesStartingWith(QStringLiteral("City entry: "));
         QCOMPARE(entries.size(), cities.size());
@@ -311,7 +318,7 @@ private Q_SLOTS:
         const auto loads = app().pageRequests().size();
         app().click(gusev);
         QVERIFY(!app().isOpen(QStringLiteral("cityDialog")));
-        QCOMPARE(app().shell().state().cityName, QStringLiteral("Гусев"));
+        QCOMPARE(app().shell().state().cityName(), QStringLiteral("Гусев"));
         QTRY_COMPARE(app().item(QStringLiteral("heading"))->property("text").toString(),
             QStringLiteral("Прогноз на 48 часов для г. Гусев"));
         QTRY_COMPARE(app().readPreferences(),
@@ -322,7 +329,7 @@ private Q_SLOTS:
         // The same place again: saved again, loaded again.
         QTRY_COMPARE(app().openPopups(), QStringList());
         log.clear();
-        home()._selectCity();
+        app().openDialog(QStringLiteral("cityDialog"));
         QTRY_VERIFY(app().isOpen(QStringLiteral("cityDialog")));
         app().click(app().item(QStringLiteral("cityItem%1").arg(items.indexOf(QStringLiteral(" Гусев")))));
         QTRY_COMPARE(app().pageRequests().size(), loads + 2);
@@ -332,13 +339,13 @@ private Q_SLOTS:
     void choosingWithTheKeyboard()
     {
         QVERIFY(startWithForecast());
-        QTRY_VERIFY(app().shell().state().citiesDocument.has_value());
-        home()._selectCity();
+        QTRY_VERIFY(app().shell().cities().citiesDocument().has_value());
+        app().openDialog(QStringLiteral("cityDialog"));
         QTRY_VERIFY(app().item(QStringLiteral("cityItem0"))->hasActiveFocus());
         QTest::keyClick(app().window(), Qt::Key_Down);
         QTRY_VERIFY(app().item(QStringLiteral("cityItem1"))->hasActiveFocus());
         QTest::keyClick(app().window(), Qt::Key_Return);
-        QTRY_COMPARE(app().shell().state().cityName, QStringLiteral("Балтийск"));
+        QTRY_COMPARE(app().shell().state().cityName(), QStringLiteral("Балтийск"));
         QTRY_COMPARE(app().openPopups(), QStringList());
     }
 
@@ -359,7 +366,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, error);
         QVERIFY(startWithForecast());
-        QTRY_VERIFY(app().shell().state().citiesDocument.has_value());
+        QTRY_VERIFY(app().shell().cities().citiesDocument().has_value());
         setCitiesDocument(json);
         const int builds = home().buildCount();
         LogCapture log;
@@ -369,33 +376,33 @@ private Q_SLOTS:
             QStringList { QStringLiteral("Unhandled error: ") + error });
         QTRY_COMPARE(app().openPopups(), QStringList());
         QCOMPARE(home().buildCount(), builds);
-        QCOMPARE(app().shell().state().cityName, QStringLiteral("Калининград"));
+        QCOMPARE(app().shell().state().cityName(), QStringLiteral("Калининград"));
         QCOMPARE(app().readPreferences(), QByteArray());
     }
 
     void anEntryThatCannotBeChosen()
     {
         QVERIFY(startWithForecast());
-        QTRY_VERIFY(app().shell().state().citiesDocument.has_value());
+        QTRY_VERIFY(app().shell().cities().citiesDocument().has_value());
         setCitiesDocument(R"({"cities":[{"name":"Гусев","row":342,"col":"271"}]})");
         const int builds = home().buildCount();
-        home()._selectCity();
+        app().openDialog(QStringLiteral("cityDialog"));
         QTRY_VERIFY(app().isOpen(QStringLiteral("cityDialog")));
         LogCapture log;
         app().click(app().item(QStringLiteral("cityItem0")));
         QCOMPARE(log.linesStartingWith(QStringLiteral("Unhandled error:")).size(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(home().buildCount(), builds);
-        QCOMPARE(app().shell().state().cityName, QStringLiteral("Калининград"));
+        QCOMPARE(app().shell().state().cityName(), QStringLiteral("Калининград"));
         QCOMPARE(app().readPreferences(), QByteArray());
     }
 
     void anEmptyCityList()
     {
         QVERIFY(startWithForecast());
-        QTRY_VERIFY(app().shell().state().citiesDocument.has_value());
+        QTRY_VERIFY(app().shell().cities().citiesDocument().has_value());
         setCitiesDocument(R"({"cities":[]})");
-        home()._selectCity();
+        app().openDialog(QStringLiteral("cityDialog"));
         QTRY_VERIFY(app().isOpen(QStringLiteral("cityDialog")));
         QCOMPARE(cityItems(), QStringList());
         app().click(app().item(QStringLiteral("cityOk")));
@@ -405,7 +412,7 @@ private Q_SLOTS:
     void legend()
     {
         QVERIFY(startWithForecast());
-        home().msgLegend();
+        app().openDialog(QStringLiteral("legendDialog"));
         QTRY_VERIFY(app().isOpen(QStringLiteral("legendDialog")));
         auto *view = qobject_cast<ZoomPanView *>(app().item(QStringLiteral("legendView")));
         const QRectF picture = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
@@ -433,7 +440,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app().openPopups(), QStringList());
 
         // The next opening starts again with the whole picture.
-        home().msgLegend();
+        app().openDialog(QStringLiteral("legendDialog"));
         QTRY_VERIFY(app().isOpen(QStringLiteral("legendDialog")));
         QCOMPARE(view->zoom(), 1.0);
     }
@@ -442,7 +449,7 @@ private Q_SLOTS:
     {
         QVERIFY(app().launch());
         // Before the package information has arrived.
-        home()._showAbout();
+        app().openDialog(QStringLiteral("aboutDialog"));
         QObject *about = app().popup(QStringLiteral("aboutDialog"));
         QVERIFY(about->property("text").toString().split(QLatin1Char('\n')).contains(QStringLiteral("Версия Unknown")));
         QTRY_VERIFY(app().isOpen(QStringLiteral("aboutDialog")));
@@ -450,7 +457,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app().openPopups(), QStringList());
 
         QTRY_COMPARE(home().packageInfo().version, QStringLiteral(METEOGRAM_VERSION));
-        home()._showAbout();
+        app().openDialog(QStringLiteral("aboutDialog"));
         QTRY_VERIFY(app().isOpen(QStringLiteral("aboutDialog")));
         const QString shown = app().item(QStringLiteral("aboutText"))->property("text").toString();
         QVERIFY(shown.split(QLatin1Char('\n')).contains(QStringLiteral("Версия " METEOGRAM_VERSION)));
@@ -464,7 +471,7 @@ private Q_SLOTS:
         QVERIFY(app().start());
         app().window()->resize(500, 400);
         QTRY_COMPARE(home().sceenSize(), QSizeF(500, 400));
-        home()._showAbout();
+        app().openDialog(QStringLiteral("aboutDialog"));
         QTRY_VERIFY(app().isOpen(QStringLiteral("aboutDialog")));
         QVERIFY(app().popup(QStringLiteral("aboutDialog"))->property("height").toReal() <= 400);
         const QQuickItem *column = app().item(QStringLiteral("aboutContent"));
@@ -494,7 +501,7 @@ private Q_SLOTS:
     void gestureHelp()
     {
         QVERIFY(app().start());
-        home()._showInfo();
+        app().openDialog(QStringLiteral("helpDialog"));
         QTRY_VERIFY(app().isOpen(QStringLiteral("helpDialog")));
         QQuickItem *ok = app().item(QStringLiteral("helpOk"));
         QCOMPARE(ok->property("text").toString(), QStringLiteral("OK"));

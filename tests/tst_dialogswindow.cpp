@@ -78,8 +78,8 @@ private:
         // The pointer out of the way: no hover shading in the pictures.
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         return app().start(options) && app().window()->size() == QSize(1200, 800)
-            && QTest::qWaitFor([this] { return app().shell().state().pictureHeight > 0; })
-            && QTest::qWaitFor([this] { return app().shell().state().citiesDocument.has_value(); });
+            && QTest::qWaitFor([this] { return app().shell().client().pictureHeight() > 0; })
+            && QTest::qWaitFor([this] { return app().shell().cities().citiesDocument().has_value(); });
     }
 
 private Q_SLOTS:
@@ -106,7 +106,7 @@ private Q_SLOTS:
     void menu()
     {
         QVERIFY(start());
-        home()._menuMain();
+        app().openDialog(QStringLiteral("mainMenu"));
         QVERIFY(openAndWait(QStringLiteral("mainMenu")));
         const QImage image = shot(QStringLiteral("menu"));
         const QRectF dialog = dialogRect(QStringLiteral("mainMenu"));
@@ -126,7 +126,7 @@ private Q_SLOTS:
     void cities()
     {
         QVERIFY(start());
-        home()._selectCity();
+        app().openDialog(QStringLiteral("cityDialog"));
         QVERIFY(openAndWait(QStringLiteral("cityDialog")));
         const QImage image = shot(QStringLiteral("cities"));
         const QRectF dialog = dialogRect(QStringLiteral("cityDialog"));
@@ -137,7 +137,7 @@ private Q_SLOTS:
     void legend()
     {
         QVERIFY(start());
-        home().msgLegend();
+        app().openDialog(QStringLiteral("legendDialog"));
         QVERIFY(openAndWait(QStringLiteral("legendDialog")));
         const QImage image = shot(QStringLiteral("legend"));
         const QRectF dialog = dialogRect(QStringLiteral("legendDialog"));
@@ -151,7 +151,7 @@ private Q_SLOTS:
     void gestureHelp()
     {
         QVERIFY(start());
-        home()._showInfo();
+        app().openDialog(QStringLiteral("helpDialog"));
         QVERIFY(openAndWait(QStringLiteral("helpDialog")));
         const QImage image = shot(QStringLiteral("help"));
         const QRectF dialog = dialogRect(QStringLiteral("helpDialog"));
@@ -162,7 +162,7 @@ private Q_SLOTS:
     void about()
     {
         QVERIFY(start());
-        home()._showAbout();
+        app().openDialog(QStringLiteral("aboutDialog"));
         QVERIFY(openAndWait(QStringLiteral("aboutDialog")));
         const QImage image = shot(QStringLiteral("about"));
         const QRectF dialog = dialogRect(QStringLiteral("aboutDialog"));

@@ -1,12 +1,10 @@
 // The whole application, offscreen, against servers that fail or answer badly: every load ends in
 // a shown outcome (or stays pending when the server never answers), and nothing crashes.
-#include "appshell.h"
-#include "fakeclock.h"
 #include "forecastview.h"
 #include "logcapture.h"
-#include "pictures.h"
 #include "myhomepagestate.h"
-#include "standinserver.h"
+#include "pictures.h"
+#include "runningapp.h"
 #include "testtls.h"
 
 #include <QBuffer>
@@ -16,7 +14,6 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <zlib.h>
@@ -95,10 +92,7 @@ private:
     // What the stand-in answers to the page and to the picture.
     StandInResponse m_page;
     StandInResponse m_picture;
-    StandInServer m_server;
-    QTemporaryDir m_dir;
-    FakeClock m_clock;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<RunningApp> m_app;
 
     // Any other path is the picture's; the two loop paths send the request back to the page or
     // the picture, as two servers pointing at each other would.
@@ -120,25 +114,25 @@ private:
     // first build has put up a forecast view (whose load has started).
     [[nodiscard]] bool start(const QString &serviceUrl)
     {
-        Settings settings = Settings::builtIn();
+        Settings settings = m_app->settings();
         settings.serviceUrl = serviceUrl;
         settings.updateInfoUrl.clear();
-        m_shell = std::make_unique<AppShell>(settings, m_dir.filePath(QStringLiteral("preferences.json")), m_clock);
-        return m_shell->build() && QTest::qWaitFor([this] { return home().forecast() != nullptr; });
+        return m_app->launch(settings) && QTest::qWaitFor([this] { return home().forecast() != nullptr; });
     }
 
-    MyHomePageState &home() { return m_shell->home(); }
+    MyHomePageState &home() { return m_app->home(); }
+    StandInServer &server() { return m_app->server(); }
 
-    ForecastView::Status shownStatus() { return home().forecast()->status(); }
+    ForecastView::Status shownStatus() { return m_app->shownStatus(); }
 
     [[nodiscard]] bool settles(int timeoutMs = 10000)
     {
         return QTest::qWaitFor([this] { return shownStatus() != ForecastView::Status::Loading; }, timeoutMs);
     }
 
-    qsizetype requestsTo(const QString &path) const
+    qsizetype requestsTo(const QString &path)
     {
-        const QList<StandInRequest> requests = m_server.requests();
+        const QList<StandInRequest> requests = server().requests();
         return std::count_if(requests.cbegin(), requests.cend(),
                              [&](const StandInRequest &request) { return request.url().path() == path; });
     }
@@ -151,21 +145,15 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.listen());
-        m_server.setHandler(routes());
-    }
-
     void init()
     {
         m_page = StandInResponse::ok("text/html; charset=utf-8", page(QStringLiteral("06")));
         m_picture = StandInResponse::ok("image/png", pictureOfHeight(700));
-        m_server.clearRequests();
+        m_app = std::make_unique<RunningApp>();
+        server().setHandler(routes());
     }
 
-    void cleanup() { m_shell.reset(); }
+    void cleanup() { m_app.reset(); }
 
     void unreachableService_data()
     {
@@ -221,7 +209,7 @@ private Q_SLOTS:
         for (const QString &line : errors)
             QVERIFY2(line.contains(error, Qt::CaseInsensitive), qPrintable(line));
         QVERIFY(log.linesStartingWith(QStringLiteral("-> getImage")).isEmpty());
-        QCOMPARE(m_shell->state().runStamp, QString());
+        QCOMPARE(m_app->shell().client().runStamp(), QString());
     }
 
     void badAnswers_data()
@@ -271,7 +259,7 @@ private Q_SLOTS:
         m_picture = pictureAnswer;
 
         LogCapture log;
-        QVERIFY(start(m_server.baseUrl()));
+        QVERIFY(start(server().baseUrl()));
         QVERIFY(settles(30000));
         QCOMPARE(shownStatus(), shown);
         // The start-up may make more than one build, each with its load.
@@ -280,9 +268,9 @@ private Q_SLOTS:
         QTRY_COMPARE(requestsTo(picturePath), pictureRequests * loads);
         if (shown == ForecastView::Status::Chart) {
             QCOMPARE(shownPicture().size(), QSize(540, 700));
-            QCOMPARE(m_shell->state().runStamp, QStringLiteral("2026121506"));
+            QCOMPARE(m_app->shell().client().runStamp(), QStringLiteral("2026121506"));
         } else {
-            QCOMPARE(m_shell->state().pictureHeight, 0);
+            QCOMPARE(m_app->shell().client().pictureHeight(), 0);
         }
     }
 
@@ -329,7 +317,7 @@ private Q_SLOTS:
         QRandomGenerator delays(20261215);
         int pages = 0;
         int pictures = 0;
-        m_server.setHandler([&](const StandInRequest &request) {
+        server().setHandler([&](const StandInRequest &request) {
             const int delay = int(delays.bounded(20, 400));
             if (request.url().path() == pagePath)
                 return withDelay(StandInResponse::ok("text/html", page(QString::number(pages++).rightJustified(2, u'0'))), delay);
@@ -337,14 +325,14 @@ private Q_SLOTS:
         });
 
         LogCapture log;
-        QVERIFY(start(m_server.baseUrl()));
+        QVERIFY(start(server().baseUrl()));
         // The picture height at the moment each view's own load ended; only the shown view counts.
         int heightWhenShownEnded = 0;
         connect(&home(), &MyHomePageState::forecastChanged, this, [&] {
             ForecastView *view = home().forecast();
             connect(view, &ForecastView::composed, view, [&, view] {
                 if (view == home().forecast())
-                    heightWhenShownEnded = m_shell->state().pictureHeight;
+                    heightWhenShownEnded = m_app->shell().client().pictureHeight();
             });
         });
         for (int i = 0; i < reloads; ++i) {
@@ -355,16 +343,16 @@ private Q_SLOTS:
         ForecastView *latest = home().forecast();
         QVERIFY(startedLoads(log) > reloads);
         QTRY_COMPARE_WITH_TIMEOUT(log.linesStartingWith(QStringLiteral("-> Image size: ")).size(), startedLoads(log), 30000);
-        m_server.setHandler(routes());
+        server().setHandler(routes());
 
         QCOMPARE(pages, startedLoads(log));
         QCOMPARE(pictures, startedLoads(log));
-        const ForecastState &state = m_shell->state();
+        const MeteogramClient &state = m_app->shell().client();
         const QString lastPictureAddress = log.linesStartingWith(QStringLiteral("-> getImage")).last();
-        QVERIFY2(lastPictureAddress.endsWith(QStringLiteral("fdate=%1&row=339&col=241&lang=en&dummy=%2").arg(state.runStamp, state.cacheBuster)),
+        QVERIFY2(lastPictureAddress.endsWith(QStringLiteral("fdate=%1&row=339&col=241&lang=en&dummy=%2").arg(state.runStamp(), state.cacheBuster())),
                  qPrintable(lastPictureAddress));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> Image size: ")).last(),
-                 QStringLiteral("-> Image size: %1x%2").arg(state.pictureWidth).arg(state.pictureHeight));
+                 QStringLiteral("-> Image size: %1x%2").arg(state.pictureWidth()).arg(state.pictureHeight()));
 
         QTRY_COMPARE(home().findChildren<ForecastView *>().size(), 1);
         QCOMPARE(home().forecast(), latest);

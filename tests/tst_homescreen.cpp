@@ -1,14 +1,9 @@
-#include "appshell.h"
-#include "fakeclock.h"
 #include "logcapture.h"
-#include "meteogramstandin.h"
 #include "myhomepagestate.h"
-#include "standinserver.h"
+#include "runningapp.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestHomeScreen : public QObject
@@ -16,34 +11,11 @@ class TestHomeScreen : public QObject
     Q_OBJECT
 
 private:
-    StandInServer m_server;
-    QTemporaryDir m_dir;
-    FakeClock m_clock;
-    std::unique_ptr<AppShell> m_shell;
-    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<RunningApp> m_app;
 
-    QString preferencesPath() const { return m_dir.filePath(QStringLiteral("Meteogram/meteogram/preferences.json")); }
-
-    [[nodiscard]] bool start()
-    {
-        Settings settings = Settings::builtIn();
-        settings.serviceUrl = m_server.baseUrl();
-        settings.updateInfoUrl = m_server.baseUrl() + QStringLiteral("/update-info.json");
-        m_shell = std::make_unique<AppShell>(settings, preferencesPath(), m_clock);
-        m_window = m_shell->build();
-        return m_window && QTest::qWaitForWindowExposed(m_window)
-            && QTest::qWaitFor([this] { return home().forecast() != nullptr; });
-    }
-
-    MyHomePageState &home() { return m_shell->home(); }
-
-    QQuickItem *item(const char *name) const
-    {
-        auto *found = m_window->findChild<QQuickItem *>(QLatin1String(name));
-        if (!found)
-            qFatal("no item %s", name);
-        return found;
-    }
+    RunningApp &app() { return *m_app; }
+    MyHomePageState &home() { return m_app->home(); }
+    QQuickItem *item(const char *name) const { return m_app->item(QLatin1String(name)); }
 
     QRectF sceneRect(const char *name) const
     {
@@ -51,74 +23,38 @@ private:
         return it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
     }
 
-    QList<QByteArray> pageRequests() const
-    {
-        QList<QByteArray> targets;
-        for (const StandInRequest &request : m_server.requests()) {
-            if (request.url().path() == QLatin1String("/um/php/meteorogram_map_um.php"))
-                targets.append(request.target);
-        }
-        return targets;
-    }
-
     void resize(int width, int height)
     {
-        m_window->resize(width, height);
+        app().window()->resize(width, height);
         QTRY_COMPARE(home().sceenSize(), QSizeF(width, height));
     }
 
-    void writePreferences(const QByteArray &content)
-    {
-        QDir().mkpath(QFileInfo(preferencesPath()).absolutePath());
-        QFile file(preferencesPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray readPreferences() const
-    {
-        QFile file(preferencesPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.listen());
-        m_server.setHandler(MeteogramStandIn::handler());
-    }
-
-    void init() { QFile::remove(preferencesPath()); m_server.clearRequests(); }
-
-    void cleanup()
-    {
-        m_shell.reset();
-        m_window = nullptr;
-    }
+    void init() { m_app = std::make_unique<RunningApp>(); }
+    void cleanup() { m_app.reset(); }
 
     void firstStart()
     {
         LogCapture log;
-        QVERIFY(start());
+        QVERIFY(app().start());
         QCOMPARE(item("heading")->property("text").toString(), QStringLiteral("Прогноз на 48 часов для г. Калининград"));
         QVERIFY(log.contains(QStringLiteral("-> _loadPreferences(): null, null, null")));
         QVERIFY(log.contains(QStringLiteral("-> Screen size: Size(1200.0, 800.0)")));
-        QCOMPARE(m_window->title(), QStringLiteral("Прогноз погоды"));
+        QCOMPARE(app().window()->title(), QStringLiteral("Прогноз погоды"));
         // The first load starts only once both ready flags are set, and asks for the default place.
-        QTRY_VERIFY(!pageRequests().isEmpty());
-        QVERIFY(pageRequests().first().contains("row=339&col=241"));
+        QTRY_VERIFY(!app().pageRequests().isEmpty());
+        QVERIFY(app().pageRequests().first().contains("row=339&col=241"));
     }
 
     void aStoredCityAloneKeepsTheDefaultGridPoint()
     {
-        writePreferences(R"({"prefs.city":"Гусев"})");
+        app().writePreferences(R"({"prefs.city":"Гусев"})");
         LogCapture log;
-        QVERIFY(start());
+        QVERIFY(app().start());
         QCOMPARE(item("heading")->property("text").toString(), QStringLiteral("Прогноз на 48 часов для г. Гусев"));
         QVERIFY(log.contains(QStringLiteral("-> _loadPreferences(): Гусев, null, null")));
-        QTRY_VERIFY(!pageRequests().isEmpty());
-        QVERIFY(pageRequests().first().contains("row=339&col=241"));
+        QTRY_VERIFY(!app().pageRequests().isEmpty());
+        QVERIFY(app().pageRequests().first().contains("row=339&col=241"));
     }
 
     void layout_data()
@@ -134,7 +70,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         QFETCH(qreal, legendWidth);
-        QVERIFY(start());
+        QVERIFY(app().start());
         resize(size.width(), size.height());
         QCOMPARE(item("legendPane")->isVisible(), legendWidth > 0);
         QCOMPARE(sceneRect("mainColumn"), QRectF(legendWidth, 0, size.width() - legendWidth, size.height()));
@@ -148,18 +84,18 @@ private Q_SLOTS:
 
     void buildsAreCoalescedAndEachStartsALoad()
     {
-        QVERIFY(start());
-        QTRY_VERIFY(m_shell->state().pictureHeight > 0);
+        QVERIFY(app().start());
+        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
         const int builds = home().buildCount();
-        const auto loads = pageRequests().size();
+        const auto loads = app().pageRequests().size();
 
         // Width and height change in one turn: one build.
-        m_window->resize(1000, 700);
+        app().window()->resize(1000, 700);
         QTRY_COMPARE(home().buildCount(), builds + 1);
         home().reload();
         home().reload();
         QTRY_COMPARE(home().buildCount(), builds + 2);
-        QTRY_COMPARE(pageRequests().size(), loads + 2);
+        QTRY_COMPARE(app().pageRequests().size(), loads + 2);
     }
 
     void resumeRule_data()
@@ -179,9 +115,9 @@ private Q_SLOTS:
         QFETCH(int, state);
         QFETCH(qint64, elapsed);
         QFETCH(bool, reloads);
-        QVERIFY(start());
-        QTRY_VERIFY(m_shell->state().pictureHeight > 0);
-        m_clock.setMillis(m_clock.nowMillis() + elapsed);
+        QVERIFY(app().start());
+        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
+        app().clock().setMillis(app().clock().nowMillis() + elapsed);
         const int builds = home().buildCount();
         home().onApplicationStateChanged(Qt::ApplicationState(state));
         QCoreApplication::processEvents();
@@ -191,21 +127,21 @@ private Q_SLOTS:
     void theRemoveButtonStoresTheChoice()
     {
         LogCapture log;
-        QVERIFY(start());
-        QTRY_VERIFY(m_shell->state().pictureHeight > 0);
+        QVERIFY(app().start());
+        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
         const QPointF centre = sceneRect("removeButton").center();
         const int builds = home().buildCount();
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        app().click(centre);
         QTRY_VERIFY(!item("removeButton")->isVisible());
         QCOMPARE(home().buildCount(), builds + 1);
-        QTRY_COMPARE(readPreferences(),
+        QTRY_COMPARE(app().readPreferences(),
                      QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})").toUtf8());
         QVERIFY(log.contains(QStringLiteral("_savePreferences(): Калининград, 339, 241")));
 
         // A restart reads the choice back: no remove button.
-        cleanup();
+        app().stop();
         LogCapture again;
-        QVERIFY(start());
+        QVERIFY(app().start());
         QVERIFY(again.contains(QStringLiteral("-> _loadPreferences(): Калининград, 339, 241")));
         QVERIFY(!item("removeButton")->isVisible());
     }

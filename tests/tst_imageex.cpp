@@ -18,7 +18,7 @@
 namespace {
 
 enum Server { Plain, Tls, Closed };
-enum Outcome { Decoded, NotDecoded, Failed };
+enum Ending { Decoded, NotDecoded, Failed };
 
 // Two flat halves: colours that survive lossy codecs, and a left-right order a flip would break.
 QImage halves(QSize size, QColor left, QColor right)
@@ -199,7 +199,7 @@ void TestImageEx::loadDecodesByContent_data()
     QTest::addColumn<QImage>("held");
     QTest::addColumn<QString>("warning");
 
-    const auto row = [](const char *name, Server server, const StandInResponse &answer, Outcome outcome,
+    const auto row = [](const char *name, Server server, const StandInResponse &answer, Ending outcome,
                          const QImage &held, const QString &warning = {}) {
         QTest::newRow(name) << int(server) << answer << int(outcome) << held << warning;
     };

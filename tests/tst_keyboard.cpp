@@ -62,7 +62,7 @@ private:
         return QTest::qWaitForWindowActive(window())
             && QTest::qWaitFor([this] { return home().forecast()->status() == ForecastView::Status::Chart; })
             && QTest::qWaitFor([this] { return chart() != nullptr; })
-            && QTest::qWaitFor([this] { return app().shell().state().citiesDocument.has_value(); });
+            && QTest::qWaitFor([this] { return app().shell().cities().citiesDocument().has_value(); });
     }
 
     void press(const QKeySequence &keys)
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QTest::keyClick(window(), Qt::Key(choose));
 
         QTRY_COMPARE(app().openPopups(), QStringList());
-        QCOMPARE(app().shell().state().cityName, QStringLiteral("Гусев"));
+        QCOMPARE(app().shell().state().cityName(), QStringLiteral("Гусев"));
         QTRY_COMPARE(app().readPreferences(),
             QByteArray(R"({"prefs.city":"Гусев","prefs.row":"342","prefs.col":"271","prefs.adv":false})"));
         QTRY_COMPARE(app().pageRequests().size(), loads + 1);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         // A place that cannot be written to leaves a warning and no file.
         LogCapture log;
         const QString unwritable = m_home.filePath(QStringLiteral("missing/chart.png"));
-        QVERIFY(!home().saveChart(QUrl::fromLocalFile(unwritable)));
+        QVERIFY(!app().shell().exporter().save(home().forecast(), QUrl::fromLocalFile(unwritable)));
         QVERIFY(log.contains(QStringLiteral("-> WARNING: the chart was not saved: ") + unwritable));
         QVERIFY(!QFile::exists(unwritable));
     }
@@ -293,8 +293,8 @@ private Q_SLOTS:
         // The same through the controller, as a menu entry would ask: refused, and logged.
         LogCapture log;
         const QString path = m_home.filePath(QStringLiteral("none.png"));
-        QVERIFY(!home().saveChart(QUrl::fromLocalFile(path)));
-        QVERIFY(!home().copyChart());
+        QVERIFY(!app().shell().exporter().save(home().forecast(), QUrl::fromLocalFile(path)));
+        QVERIFY(!app().shell().exporter().copy(home().forecast()));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING: the chart was not")),
             QStringList({ QStringLiteral("-> WARNING: the chart was not saved: no chart is shown"),
                 QStringLiteral("-> WARNING: the chart was not copied: no chart is shown") }));

@@ -26,9 +26,9 @@ QImage meteogram(int width, int height)
     return image;
 }
 
-QImage shown(const Expected<DisplayImage> &outcome)
+QImage shown(const Expected<Forecast> &outcome)
 {
-    return outcome.isOk() ? QImage::fromData(outcome.value().png()) : QImage();
+    return outcome.isOk() ? QImage::fromData(outcome.value().image.png()) : QImage();
 }
 
 } // namespace
@@ -42,18 +42,18 @@ private:
     StandInResponse m_page;
     StandInResponse m_picture;
     StandInServer m_server;
-    Settings m_settings;
+    QString m_serviceUrl;
     FakeClock m_clock;
     std::unique_ptr<ForecastState> m_state;
     std::unique_ptr<MeteogramClient> m_client;
 
-    Expected<DisplayImage> load()
+    Expected<Forecast> load()
     {
-        std::optional<Expected<DisplayImage>> outcome;
+        std::optional<Expected<Forecast>> outcome;
         QObject caller;
-        m_client->_getPage(&caller, [&](Expected<DisplayImage> result) { outcome = std::move(result); });
+        m_client->_getPage(&caller, [&](Expected<Forecast> result) { outcome = std::move(result); });
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 10000))
-            return Expected<DisplayImage>::fail(QStringLiteral("test: the load never ended"));
+            return Expected<Forecast>::fail(QStringLiteral("test: the load never ended"));
         return *outcome;
     }
 
@@ -82,7 +82,7 @@ private Q_SLOTS:
         m_server.setHandler([this](const StandInRequest &request) {
             return request.url().path() == QLatin1String("/um/php/meteorogram_map_um.php") ? m_page : m_picture;
         });
-        m_settings.serviceUrl = m_server.baseUrl();
+        m_serviceUrl = m_server.baseUrl();
     }
 
     void init()
@@ -90,9 +90,10 @@ private Q_SLOTS:
         m_page = StandInResponse::ok("text/html; charset=utf-8", goodPage);
         m_picture = StandInResponse::ok("image/png", encodePicture(meteogram(540, 700)));
         m_server.clearRequests();
-        m_state = std::make_unique<ForecastState>();
-        m_state->pictureUrlTemplate = m_settings.pictureUrlTemplate();
-        m_client = std::make_unique<MeteogramClient>(*m_state, m_settings, m_clock);
+        Settings settings = Settings::builtIn();
+        settings.serviceUrl = m_serviceUrl;
+        m_state = std::make_unique<ForecastState>(settings.pictureUrlTemplate());
+        m_client = std::make_unique<MeteogramClient>(*m_state, m_serviceUrl, m_clock);
     }
 
     void aLoadAsksForThePageThenThePicture()
@@ -114,10 +115,14 @@ private Q_SLOTS:
         QCOMPARE(m_server.requests().size(), 2);
         QCOMPARE(m_server.requests().at(0).target, QUrl(page).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
         QCOMPARE(m_server.requests().at(1).target, QUrl(picture).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
-        QCOMPARE(m_state->runStamp, QStringLiteral("2026121506"));
-        QCOMPARE(m_state->cacheBuster, QStringLiteral("1765800123"));
-        QCOMPARE(m_state->pictureWidth, 540);
-        QCOMPARE(m_state->pictureHeight, 700);
+        QCOMPARE(m_client->runStamp(), QStringLiteral("2026121506"));
+        QCOMPARE(m_client->cacheBuster(), QStringLiteral("1765800123"));
+        QCOMPARE(m_client->pictureWidth(), 540);
+        QCOMPARE(m_client->pictureHeight(), 700);
+        // The load's own values come with its picture.
+        QCOMPARE(outcome.value().runStamp, QStringLiteral("2026121506"));
+        QCOMPARE(outcome.value().cacheBuster, QStringLiteral("1765800123"));
+        QCOMPARE(outcome.value().pictureSize, QSize(540, 700));
         QCOMPARE(m_client->lastLoadMs(), 1'765'800'123'456);
     }
 
@@ -133,8 +138,8 @@ private Q_SLOTS:
 
     void aTemplateIsFilledAsItStands()
     {
-        m_state->pictureUrlTemplate = QStringLiteral("https://mirror.example/%row%/%col%/%row%.png?x=%unknown%");
-        m_state->cityRow = QStringLiteral("a b");
+        m_state->setPictureUrlTemplate(QStringLiteral("https://mirror.example/%row%/%col%/%row%.png?x=%unknown%"));
+        m_state->setPlace({m_state->cityName(), QStringLiteral("a b"), m_state->cityCol()});
         QCOMPARE(m_client->_makeURL(), QStringLiteral("https://mirror.example/a b/241/a b.png?x=%unknown%"));
     }
 
@@ -175,7 +180,8 @@ private Q_SLOTS:
 
         if (afterAGoodLoad)
             givenAGoodLoad();
-        const QImage before = m_client->picture().width() ? shown(m_client->picture().imageAsPng()) : QImage();
+        const Expected<QByteArray> held = m_client->picture().bufferAsPng();
+        const QImage before = held.isOk() ? QImage::fromData(held.value()) : QImage();
 
         if (situation.startsWith(QLatin1String("page ")))
             m_page = StandInResponse::status(situation.mid(5).toInt());
@@ -217,12 +223,12 @@ private Q_SLOTS:
         });
         QCOMPARE(outcome.isOk(), succeeds);
         QCOMPARE(m_server.requests().size() - 1, pictureRequests); // after the one page request
-        QCOMPARE(m_state->runStamp, stamp);
+        QCOMPARE(m_client->runStamp(), stamp);
         if (succeeds && afterAGoodLoad)
             QCOMPARE(shown(outcome), before); // the previous forecast, shown again
         if (situation == QLatin1String("html picture")) {
-            QCOMPARE(m_state->pictureWidth, 0);
-            QCOMPARE(m_state->pictureHeight, 0);
+            QCOMPARE(m_client->pictureWidth(), 0);
+            QCOMPARE(m_client->pictureHeight(), 0);
         }
     }
 
@@ -239,44 +245,42 @@ private Q_SLOTS:
         StandInServer other;
         QVERIFY(tls ? other.listenTls(TestTls::untrustedCert(), TestTls::untrustedKey()) : other.listen());
         other.setHandler([](const StandInRequest &) { return StandInResponse::ok("text/html", goodPage); });
-        Settings settings = m_settings;
-        settings.serviceUrl = other.baseUrl();
         if (!tls)
             other.close();
-        MeteogramClient client(*m_state, settings, m_clock);
+        MeteogramClient client(*m_state, other.baseUrl(), m_clock);
         m_client.reset();
 
         LogCapture log;
-        std::optional<Expected<DisplayImage>> outcome;
+        std::optional<Expected<Forecast>> outcome;
         QObject caller;
-        client._getPage(&caller, [&](Expected<DisplayImage> result) { outcome = std::move(result); });
+        client._getPage(&caller, [&](Expected<Forecast> result) { outcome = std::move(result); });
         QTRY_VERIFY(outcome.has_value());
         QVERIFY(!outcome->isOk());
         QCOMPARE(log.linesStartingWith(QStringLiteral("<!> Error during HTTP request: ")).size(), 1);
-        QCOMPARE(m_state->runStamp, QString());
-        QCOMPARE(m_state->cacheBuster, QString());
+        QCOMPARE(client.runStamp(), QString());
+        QCOMPARE(client.cacheBuster(), QString());
         QCOMPARE(client.lastLoadMs(), 0);
     }
 
     void theHeaderBandIsCroppedOnce()
     {
-        m_state->advRemoved = true;
+        m_state->removeHeaderBand();
         const auto first = load();
         QCOMPARE(shown(first).size(), QSize(540, 580));
-        QCOMPARE(m_state->pictureHeight, 700); // before the crop
+        QCOMPARE(m_client->pictureHeight(), 700); // before the crop
         QCOMPARE(shown(first).pixelColor(0, 0), QColor(Qt::blue));
 
         // Held on after a picture answer other than 200: the band is gone already.
         m_picture = StandInResponse::status(404);
         const auto held = load();
         QCOMPARE(shown(held).size(), QSize(540, 580));
-        QCOMPARE(m_state->pictureHeight, 580);
+        QCOMPARE(m_client->pictureHeight(), 580);
     }
 
     void aPictureHeldOnFromBeforeTheRemovalLosesItsBand()
     {
         givenAGoodLoad();
-        m_state->advRemoved = true;
+        m_state->removeHeaderBand();
         m_picture = StandInResponse::status(404);
         QCOMPARE(shown(load()).size(), QSize(540, 580));
     }
@@ -284,7 +288,7 @@ private Q_SLOTS:
     void onlyHttpPictureAddressesAreFetched()
     {
         LogCapture log;
-        m_state->pictureUrlTemplate = QStringLiteral("file:///etc/passwd?%dummy%");
+        m_state->setPictureUrlTemplate(QStringLiteral("file:///etc/passwd?%dummy%"));
         QVERIFY(!load().isOk());
         QCOMPARE(pictureRequests(), 0);
         QCOMPARE(log.linesStartingWith(QStringLiteral("<!> the picture address is not an http or https address")).size(), 1);
@@ -296,9 +300,9 @@ private Q_SLOTS:
         bool called = false;
         {
             QObject caller;
-            m_client->_getPage(&caller, [&](Expected<DisplayImage>) { called = true; });
+            m_client->_getPage(&caller, [&](Expected<Forecast>) { called = true; });
         }
-        QTRY_COMPARE(m_state->pictureHeight, 700);
+        QTRY_COMPARE(m_client->pictureHeight(), 700);
         QVERIFY(!called);
     }
 

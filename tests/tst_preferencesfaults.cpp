@@ -64,8 +64,8 @@ private:
     // the default grid point asked for.
     void verifyDefaultsInUse()
     {
-        QCOMPARE(m_shell->home().cityName(), QStringLiteral("Калининград"));
-        QVERIFY(!m_shell->home().advRemoved());
+        QCOMPARE(m_shell->state().cityName(), QStringLiteral("Калининград"));
+        QVERIFY(!m_shell->state().advRemoved());
         QVERIFY(showsChart());
         QVERIFY(m_server.requests().first().target.contains("row=339&col=241"));
     }
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_shell->home().buildCount(), builds + 1);
 
         // The choice holds for this run, and the application carries on.
-        QVERIFY(m_shell->home().advRemoved());
+        QVERIFY(m_shell->state().advRemoved());
         QTRY_VERIFY(!log.linesStartingWith(QStringLiteral("<!> Could not save the preferences")).isEmpty());
         QVERIFY(showsChart());
         QCOMPARE(m_shell->home().forecast()->verticalAmendment(), 0.0);

@@ -2,7 +2,6 @@
 #include "logcapture.h"
 #include "updatenotice.h"
 
-#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -10,11 +9,11 @@ namespace {
 const QString builtIn = QStringLiteral("http://service/mgram_pict.php?row=%row%&col=%col%");
 const QString warning = QStringLiteral("-> WARNING: Information about updates is currently unavailable ...");
 
-std::optional<QJsonObject> document(const QByteArray &json)
+// The notice with the document's text arrived, or with none when the text is null.
+void receive(UpdateNotice &notice, const QByteArray &json)
 {
-    if (json.isNull())
-        return std::nullopt;
-    return QJsonDocument::fromJson(json).object();
+    if (!json.isNull())
+        notice.receive(QString::fromUtf8(json));
 }
 
 } // namespace
@@ -40,6 +39,7 @@ private Q_SLOTS:
         QTest::newRow("no update_url") << QByteArray(R"({"url":"x"})") << builtIn << true << QStringList {};
         QTest::newRow("empty document") << QByteArray("{}") << builtIn << true << QStringList {};
         QTest::newRow("no document") << QByteArray() << builtIn << true << QStringList {};
+        QTest::newRow("a login page, taken as empty") << QByteArray("<html>") << builtIn << true << QStringList {};
         const QStringList urlError { QStringLiteral(
             "Unhandled error: the update-info document's \"url\" is not a string") };
         QTest::newRow("url missing") << QByteArray(R"({"update_url":"true"})") << builtIn << false << urlError;
@@ -52,12 +52,12 @@ private Q_SLOTS:
         QFETCH(QString, pictureUrlTemplate);
         QFETCH(bool, checkQueued);
         QFETCH(QStringList, log);
-        ForecastState state;
-        state.pictureUrlTemplate = builtIn;
-        state.updateInfo = document(json);
+        ForecastState state(builtIn);
+        UpdateNotice notice(state);
+        receive(notice, json);
         LogCapture capture;
-        QCOMPARE(UpdateNotice::applyRemoteSettings(state), checkQueued);
-        QCOMPARE(state.pictureUrlTemplate, pictureUrlTemplate);
+        QCOMPARE(notice.applyRemoteSettings(), checkQueued);
+        QCOMPARE(state.pictureUrlTemplate(), pictureUrlTemplate);
         QCOMPARE(capture.lines(), log);
     }
 
@@ -92,9 +92,12 @@ private Q_SLOTS:
         QFETCH(bool, frameThere);
         QFETCH(bool, shown);
         QFETCH(QStringList, log);
+        ForecastState state(builtIn);
+        UpdateNotice notice(state);
+        receive(notice, json);
         LogCapture capture;
         int shows = 0;
-        UpdateNotice::checkForNewVersion(document(json), installed, [&] {
+        notice.checkForNewVersion(installed, [&] {
             ++shows;
             return frameThere;
         });

@@ -23,28 +23,28 @@ QString ChartExport::fileName(const QString &place, const QDateTime &localTime)
     return name + localTime.toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".png");
 }
 
-Status ChartExport::save(const QByteArray &png, const QString &path)
+Outcome ChartExport::save(const QByteArray &png, const QString &path)
 {
     if (png.isEmpty())
-        return Status::fail(QStringLiteral("no chart is shown"));
+        return Outcome::fail(QStringLiteral("no chart is shown"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Status::fail(path + QStringLiteral(": ") + file.errorString());
+        return Outcome::fail(path + QStringLiteral(": ") + file.errorString());
     if (file.write(png) != png.size() || !file.commit())
-        return Status::fail(path + QStringLiteral(": ") + file.errorString());
-    return Status::ok({});
+        return Outcome::fail(path + QStringLiteral(": ") + file.errorString());
+    return Outcome::ok({});
 }
 
-Status ChartExport::copy(const QByteArray &png)
+Outcome ChartExport::copy(const QByteArray &png)
 {
     if (png.isEmpty())
-        return Status::fail(QStringLiteral("no chart is shown"));
+        return Outcome::fail(QStringLiteral("no chart is shown"));
     const QImage image = QImage::fromData(png, "PNG");
     if (image.isNull())
-        return Status::fail(QStringLiteral("the chart's picture does not decode"));
+        return Outcome::fail(QStringLiteral("the chart's picture does not decode"));
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        return Status::fail(QStringLiteral("there is no clipboard"));
+        return Outcome::fail(QStringLiteral("there is no clipboard"));
     clipboard->setImage(image);
-    return Status::ok({});
+    return Outcome::ok({});
 }

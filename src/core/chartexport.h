@@ -15,8 +15,8 @@ public:
     static QString fileName(const QString &place, const QDateTime &localTime);
 
     // Writes the bytes as they are. A failed write leaves whatever file was at `path` before.
-    static Status save(const QByteArray &png, const QString &path);
+    static Outcome save(const QByteArray &png, const QString &path);
 
     // The decoded picture onto the system clipboard, for pasting into other applications.
-    static Status copy(const QByteArray &png);
+    static Outcome copy(const QByteArray &png);
 };

@@ -37,4 +37,4 @@ using Completion = std::function<void(Expected<T>)>;
 struct Done
 {
 };
-using Status = Expected<Done>;
+using Outcome = Expected<Done>;

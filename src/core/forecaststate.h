@@ -1,25 +1,48 @@
 #pragma once
 
-#include <QJsonObject>
+#include "citylist.h"
+
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
-#include <optional>
-
-// The forecast state that the screens and the loads share. One instance lives as long as the
-// process; everything reads and writes it on the event loop, so nothing guards it.
-struct ForecastState
+// What every forecast load asks for: the selected place (its name and grid point), whether the
+// picture's header band is removed, and the template of the picture's address. It lives as long
+// as the application; changes go through the operations below, which tell who shows them.
+class ForecastState : public QObject
 {
-    QString cityName = QStringLiteral("Калининград");
-    QString cityRow = QStringLiteral("339");
-    QString cityCol = QStringLiteral("241");
-    bool advRemoved = false;
-    QString pictureUrlTemplate;
-    QString runStamp;
-    QString cacheBuster;
-    bool prefsLoaded = false;
-    bool packageInfoLoaded = false;
-    int pictureWidth = 0;
-    int pictureHeight = 0;
-    std::optional<QJsonObject> citiesDocument;
-    std::optional<QJsonObject> updateInfo;
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application owns the forecast state")
+
+    Q_PROPERTY(QString cityName READ cityName NOTIFY cityNameChanged)
+    Q_PROPERTY(bool advRemoved READ advRemoved NOTIFY advRemovedChanged)
+
+public:
+    // The built-in place (Калининград, 339/241), the band shown, and the given template.
+    explicit ForecastState(QString pictureUrlTemplate, QObject *parent = nullptr);
+
+    QString cityName() const { return m_cityName; }
+    QString cityRow() const { return m_cityRow; }
+    QString cityCol() const { return m_cityCol; }
+    bool advRemoved() const { return m_advRemoved; }
+    QString pictureUrlTemplate() const { return m_pictureUrlTemplate; }
+
+    // The place whose forecast is loaded from now on.
+    void setPlace(const City &place);
+    // The header band goes for good: nothing brings it back.
+    void removeHeaderBand();
+    // The template of the picture addresses made from now on (the update-info document's).
+    void setPictureUrlTemplate(const QString &pictureUrlTemplate);
+
+Q_SIGNALS:
+    void cityNameChanged();
+    void advRemovedChanged();
+
+private:
+    QString m_cityName = QStringLiteral("Калининград");
+    QString m_cityRow = QStringLiteral("339");
+    QString m_cityCol = QStringLiteral("241");
+    bool m_advRemoved = false;
+    QString m_pictureUrlTemplate;
 };

@@ -6,12 +6,6 @@
 #include <QBuffer>
 #include <QImageReader>
 
-namespace {
-
-constexpr int headerBandHeight = 120;
-
-} // namespace
-
 void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<bool> done)
 {
     _loadNetworkImage(url, context, [this, done = std::move(done)](Expected<bool> loaded) {
@@ -68,20 +62,20 @@ Expected<QImage> ImageEx::decodeByContent(const QByteArray &bytes)
     return Expected<QImage>::ok(std::move(image));
 }
 
-Status ImageEx::imageCrop(int width, int height)
+Outcome ImageEx::imageCrop(int width, int height)
 {
     if (_image.isNull())
-        return Status::fail(QStringLiteral("there is no picture to crop"));
+        return Outcome::fail(QStringLiteral("there is no picture to crop"));
     if (width <= 0 || height <= 0)
-        return Status::fail(QStringLiteral("the crop size %1x%2 is not positive").arg(width).arg(height));
-    const int top = qMin(headerBandHeight, _image.height() - 1);
+        return Outcome::fail(QStringLiteral("the crop size %1x%2 is not positive").arg(width).arg(height));
+    const int top = qMin(headerBandRows, _image.height() - 1);
     const int keptHeight = qMin(height, _image.height() - top);
     QImage cropped = _image.copy(0, top, qMin(width, _image.width()), keptHeight);
     if (cropped.isNull())
-        return Status::fail(QStringLiteral("not enough memory to crop the picture"));
+        return Outcome::fail(QStringLiteral("not enough memory to crop the picture"));
     _image = std::move(cropped);
     m_headerRemoved = true;
-    return Status::ok({});
+    return Outcome::ok({});
 }
 
 int ImageEx::width() const

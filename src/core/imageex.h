@@ -17,6 +17,9 @@
 // owns this holder, so the holder outlives every completion that can still run.
 class ImageEx {
 public:
+    // The height in pixels of the picture's header band, which carries advertising.
+    static constexpr int headerBandRows = 120;
+
     ImageEx() = default;
 
     // Fetches url and, on a 200 answer, decodes its body into the held picture. Gives true when
@@ -29,7 +32,7 @@ public:
     // Keeps the rectangle that starts at row 120 (the last row of a shorter picture), at most
     // width wide and at most as tall as the picture has rows below that start. Fails when there
     // is no picture or the size is not positive.
-    Status imageCrop(int width, int height);
+    Outcome imageCrop(int width, int height);
 
     // 0 when there is no picture.
     int width() const;

@@ -4,7 +4,6 @@
 #include "forecaststate.h"
 #include "httpclient.h"
 #include "log.h"
-#include "settings.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -17,23 +16,26 @@ const QString lang = QStringLiteral("en");
 
 } // namespace
 
-MeteogramClient::MeteogramClient(ForecastState &state, const Settings &settings, const Clock &clock, QObject *parent)
-    : QObject(parent), m_state(state), m_settings(settings), m_clock(clock)
+MeteogramClient::MeteogramClient(const ForecastState &state, QString serviceUrl, const Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_serviceUrl(std::move(serviceUrl))
+    , m_clock(clock)
 {
 }
 
 QString MeteogramClient::pageUrl() const
 {
-    QString url = m_settings.serviceUrl + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=%ntype%&row=%row%&col=%col%&lang=%lang%");
+    QString url = m_serviceUrl + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=%ntype%&row=%row%&col=%col%&lang=%lang%");
     return url.replace(QLatin1String("%ntype%"), ntype)
-        .replace(QLatin1String("%row%"), m_state.cityRow)
-        .replace(QLatin1String("%col%"), m_state.cityCol)
+        .replace(QLatin1String("%row%"), m_state.cityRow())
+        .replace(QLatin1String("%col%"), m_state.cityCol())
         .replace(QLatin1String("%lang%"), lang);
 }
 
-void MeteogramClient::_getPage(QObject *caller, Completion<DisplayImage> done)
+void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
 {
-    const Finish finish = [caller = QPointer<QObject>(caller), done = std::move(done)](Expected<DisplayImage> result) {
+    const Finish finish = [caller = QPointer<QObject>(caller), done = std::move(done)](Expected<Forecast> result) {
         if (caller)
             done(std::move(result));
     };
@@ -46,17 +48,17 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
 {
     if (!answer.isOk()) {
         warningPrintEx(lcNetwork, QStringLiteral("<!> Error during HTTP request: ") + answer.error());
-        return finish(Expected<DisplayImage>::fail(answer.error()));
+        return finish(Expected<Forecast>::fail(answer.error()));
     }
     if (answer.value().status != 200)
         return completeWithHeldPicture(finish);
     const Expected<QString> body = answer.value().text();
     if (!body.isOk())
-        return finish(Expected<DisplayImage>::fail(body.error()));
+        return finish(Expected<Forecast>::fail(body.error()));
 
-    m_state.runStamp.clear();
+    m_runStamp.clear();
     for (const char *name : {"UM_SYYYY", "UM_SMM", "UM_SDD", "UM_SST"})
-        m_state.runStamp += _getMeteoJSVarS(body.value(), QLatin1String(name));
+        m_runStamp += _getMeteoJSVarS(body.value(), QLatin1String(name));
 
     const QString url = _makeURL();
     debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + url);
@@ -64,7 +66,7 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
     if (!HttpClient::isFetchable(QUrl(url))) {
         const QString error = QStringLiteral("the picture address is not an http or https address: ") + url;
         warningPrintEx(lcNetwork, QStringLiteral("<!> ") + error);
-        return finish(Expected<DisplayImage>::fail(error));
+        return finish(Expected<Forecast>::fail(error));
     }
     _picture.loadNetworkImage(url, this, [this, finish](Expected<bool> downloaded) { onPicture(downloaded, finish); });
 }
@@ -72,38 +74,42 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
 void MeteogramClient::onPicture(const Expected<bool> &downloaded, const Finish &finish)
 {
     if (!downloaded.isOk())
-        return finish(Expected<DisplayImage>::fail(downloaded.error()));
+        return finish(Expected<Forecast>::fail(downloaded.error()));
 
     // The size before any crop, whether the picture is new or held on from an earlier load.
-    m_state.pictureWidth = _picture.width();
-    m_state.pictureHeight = _picture.height();
-    debugPrintEx(lcPicture, QStringLiteral("-> Image size: %1x%2").arg(m_state.pictureWidth).arg(m_state.pictureHeight));
+    m_pictureWidth = _picture.width();
+    m_pictureHeight = _picture.height();
+    debugPrintEx(lcPicture, QStringLiteral("-> Image size: %1x%2").arg(m_pictureWidth).arg(m_pictureHeight));
     _lastLoadMs = m_clock.nowMillis();
 
     // A picture held on after a status other than 200 may have lost its band already.
-    if (m_state.advRemoved && !_picture.headerRemoved()) {
-        const Status cropped = _picture.imageCrop(_picture.width(), _picture.height());
+    if (m_state.advRemoved() && !_picture.headerRemoved()) {
+        const Outcome cropped = _picture.imageCrop(_picture.width(), _picture.height());
         if (!cropped.isOk())
-            return finish(Expected<DisplayImage>::fail(cropped.error()));
+            return finish(Expected<Forecast>::fail(cropped.error()));
     }
     completeWithHeldPicture(finish);
 }
 
 void MeteogramClient::completeWithHeldPicture(const Finish &finish)
 {
-    finish(_picture.imageAsPng());
+    Expected<DisplayImage> image = _picture.imageAsPng();
+    if (!image.isOk())
+        return finish(Expected<Forecast>::fail(image.error()));
+    finish(Expected<Forecast>::ok(
+        Forecast{std::move(image.value()), m_runStamp, m_cacheBuster, QSize(m_pictureWidth, m_pictureHeight)}));
 }
 
 QString MeteogramClient::_makeURL()
 {
-    m_state.cacheBuster = QString::number(m_clock.nowMillis() / 1000);
-    return QString(m_state.pictureUrlTemplate)
+    m_cacheBuster = QString::number(m_clock.nowMillis() / 1000);
+    return m_state.pictureUrlTemplate()
         .replace(QLatin1String("%ntype%"), ntype)
-        .replace(QLatin1String("%fdate%"), m_state.runStamp)
-        .replace(QLatin1String("%row%"), m_state.cityRow)
-        .replace(QLatin1String("%col%"), m_state.cityCol)
+        .replace(QLatin1String("%fdate%"), m_runStamp)
+        .replace(QLatin1String("%row%"), m_state.cityRow())
+        .replace(QLatin1String("%col%"), m_state.cityCol())
         .replace(QLatin1String("%lang%"), lang)
-        .replace(QLatin1String("%dummy%"), m_state.cacheBuster);
+        .replace(QLatin1String("%dummy%"), m_cacheBuster);
 }
 
 QString MeteogramClient::_getMeteoJSVarS(const QString &body, const QString &name)

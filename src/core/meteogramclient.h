@@ -1,7 +1,7 @@
 #pragma once
 
-#include "displayimage.h"
 #include "expected.h"
+#include "forecast.h"
 #include "httpclient.h"
 #include "imageex.h"
 
@@ -9,41 +9,51 @@
 #include <QString>
 
 class Clock;
-struct ForecastState;
-struct Settings;
+class ForecastState;
 
 // The client of the meteogram service: one forecast load reads the service's page for the
 // latest model run, then downloads that run's picture for the selected grid point into the one
-// picture holder, and ends with a displayable image of it. Loads may overlap: they share the
-// forecast state and the holder, and whichever runs a step last leaves its values there.
+// picture holder, and ends with the forecast to show. Loads may overlap: they share the holder
+// and the values below, and whichever runs a step last leaves its values there.
 class MeteogramClient : public QObject
 {
     Q_OBJECT
 public:
-    MeteogramClient(ForecastState &state, const Settings &settings, const Clock &clock, QObject *parent = nullptr);
+    MeteogramClient(const ForecastState &state, QString serviceUrl, const Clock &clock, QObject *parent = nullptr);
 
     // One forecast load. `done` is called when the load ends, unless `caller` is gone by then;
     // the load runs to its end either way.
-    void _getPage(QObject *caller, Completion<DisplayImage> done);
+    void _getPage(QObject *caller, Completion<Forecast> done);
     // The picture's address from the current template; sets the cache buster.
     QString _makeURL();
     // The digits of the page variable `name`, or the empty text.
     static QString _getMeteoJSVarS(const QString &body, const QString &name);
 
+    // The latest page's run stamp (YYYYMMDDHH as the page gives it, or less); empty before any.
+    QString runStamp() const { return m_runStamp; }
+    // Whole seconds since the epoch when the latest picture address was made; empty before any.
+    QString cacheBuster() const { return m_cacheBuster; }
+    // The latest downloaded picture's size before any crop; 0 before any.
+    int pictureWidth() const { return m_pictureWidth; }
+    int pictureHeight() const { return m_pictureHeight; }
     // When the latest load's picture download ended without an error, in ms since the epoch.
     qint64 lastLoadMs() const { return _lastLoadMs; }
     const ImageEx &picture() const { return _picture; }
 
 private:
-    using Finish = std::function<void(Expected<DisplayImage>)>;
+    using Finish = std::function<void(Expected<Forecast>)>;
     QString pageUrl() const;
     void onPage(const Expected<HttpResponse> &answer, const Finish &finish);
     void onPicture(const Expected<bool> &downloaded, const Finish &finish);
     void completeWithHeldPicture(const Finish &finish);
 
-    ForecastState &m_state;
-    const Settings &m_settings;
+    const ForecastState &m_state;
+    const QString m_serviceUrl;
     const Clock &m_clock;
     ImageEx _picture;
+    QString m_runStamp;
+    QString m_cacheBuster;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
     qint64 _lastLoadMs = 0;
 };

@@ -6,9 +6,9 @@ void openUri(UrlLauncher &launcher, const QUrl &uri, QObject *context, Completio
         context,
         [&launcher, uri, done = std::move(done)] {
             if (launcher.launch(uri))
-                done(Status::ok({}));
+                done(Outcome::ok({}));
             else
-                done(Status::fail(QStringLiteral("Could not launch ") + uri.toString()));
+                done(Outcome::fail(QStringLiteral("Could not launch ") + uri.toString()));
         },
         Qt::QueuedConnection);
 }

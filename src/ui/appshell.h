@@ -1,11 +1,16 @@
 #pragma once
 
+#include "chartexporter.h"
+#include "citychooser.h"
 #include "desktopurllauncher.h"
 #include "dialogtexts.h"
 #include "forecaststate.h"
+#include "linkopener.h"
 #include "meteogramclient.h"
+#include "myhomepagestate.h"
 #include "preferencesstore.h"
 #include "settings.h"
+#include "updatenotice.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,13 +19,15 @@
 #include <memory>
 
 class Clock;
-class MyHomePageState;
 class QQuickWindow;
 class WindowPlacement;
 struct PackageInfo;
 
-// The application: its shared state and services, the start-up loads, and the window with the
-// home screen. It lives as long as the process.
+// The application: it makes every part once and wires them together, starts the two start-up
+// loads (the update-info document and the cities document), and shows the window with the home
+// screen. It lives as long as the process. The members are declared in the order they depend
+// on each other, so each one is destroyed before what it refers to: the QML engine first, the
+// shared state last.
 class AppShell : public QObject
 {
     Q_OBJECT
@@ -35,17 +42,15 @@ public:
     // Puts the window back where the user left it, from that file, and keeps it there.
     void rememberPlacement(const QString &filePath);
 
-    ForecastState &state() { return m_state; }
-    MyHomePageState &home() { return *m_home; }
+    const ForecastState &state() const { return m_state; }
+    const MeteogramClient &client() const { return m_client; }
+    const UpdateNotice &updateNotice() const { return m_updateNotice; }
+    CityChooser &cities() { return m_cities; }
+    const ChartExporter &exporter() const { return m_exporter; }
+    MyHomePageState &home() { return m_home; }
     QQmlApplicationEngine &engine() { return m_engine; }
 
-Q_SIGNALS:
-    void updateInfoLoaded();
-    void citiesLoaded();
-
 private:
-    void loadUpdateInfo();
-    void loadCities();
     // Once the update-info document and the package information are there.
     void applyRemoteSettings(const PackageInfo &installed);
 
@@ -54,9 +59,13 @@ private:
     ForecastState m_state;
     PreferencesStore m_store;
     MeteogramClient m_client;
+    UpdateNotice m_updateNotice;
     std::unique_ptr<UrlLauncher> m_launcher;
     std::unique_ptr<WindowPlacement> m_placement;
-    MyHomePageState *m_home;
+    MyHomePageState m_home;
+    CityChooser m_cities;
+    LinkOpener m_links;
+    ChartExporter m_exporter;
     DialogTexts m_dialogTexts;
     QQmlApplicationEngine m_engine;
     QPointer<QQuickWindow> m_window;

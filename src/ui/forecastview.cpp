@@ -1,21 +1,22 @@
 #include "forecastview.h"
 
 #include "forecaststate.h"
+#include "imageex.h"
 #include "log.h"
+#include "updatenotice.h"
 
 #include <QLocale>
 
-namespace {
-// The height in pixels of the picture's header band.
-constexpr qreal headerBandRows = 120.0;
-} // namespace
-
-ForecastView::ForecastView(const ForecastState &state, Status shown, QObject *parent)
-    : QObject(parent), m_state(state), m_status(shown == Status::Failed ? Status::Failed : Status::Loading)
+ForecastView::ForecastView(const ForecastState &state, const UpdateNotice &updateNotice, Status shown,
+                           QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_updateNotice(updateNotice)
+    , m_status(shown == Status::Failed ? Status::Failed : Status::Loading)
 {
 }
 
-void ForecastView::complete(const Expected<DisplayImage> &outcome)
+void ForecastView::complete(const Expected<Forecast> &outcome)
 {
     m_outcome = outcome;
     compose();
@@ -25,11 +26,11 @@ void ForecastView::compose()
 {
     if (!m_outcome)
         return;
-    if (m_outcome->isOk() && m_state.updateInfo) {
-        m_image = m_outcome->value();
-        m_verticalAmendment = verticalAmendmentFor(m_state.advRemoved, m_state.pictureHeight);
+    if (m_outcome->isOk() && m_updateNotice.updateInfo()) {
+        m_shown = m_outcome->value();
+        m_verticalAmendment = verticalAmendmentFor(m_state.advRemoved(), m_shown.pictureSize.height());
         debugPrintEx(lcPicture, QStringLiteral("-> verticalAmendment = ") + shortestDecimal(m_verticalAmendment));
-        m_maskAsset = maskFor(m_state.pictureWidth);
+        m_maskAsset = maskFor(m_shown.pictureSize.width());
         debugPrintEx(lcPicture, QStringLiteral("-> Mask: ") + m_maskAsset);
         m_status = Status::Chart;
     } else {
@@ -52,7 +53,7 @@ QString ForecastView::maskFor(int pictureWidth)
 
 qreal ForecastView::verticalAmendmentFor(bool advRemoved, int pictureHeight)
 {
-    return advRemoved ? 0.0 : pictureHeight / headerBandRows;
+    return advRemoved ? 0.0 : pictureHeight / qreal(ImageEx::headerBandRows);
 }
 
 QString ForecastView::shortestDecimal(qreal value)

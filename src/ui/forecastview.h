@@ -1,7 +1,7 @@
 #pragma once
 
-#include "displayimage.h"
 #include "expected.h"
+#include "forecast.h"
 
 #include <QObject>
 #include <QUrl>
@@ -9,7 +9,8 @@
 
 #include <optional>
 
-struct ForecastState;
+class ForecastState;
+class UpdateNotice;
 
 // One forecast view: the outcome of the one load that its build started, as the forecast's
 // place shows it. It composes its content when it is made, when its load ends, and again when
@@ -30,14 +31,17 @@ public:
     Q_ENUM(Status)
 
     // `shown` is what the place showed before this view: an error stays up while the load runs.
-    ForecastView(const ForecastState &state, Status shown, QObject *parent = nullptr);
+    // The chart shows once the update-info document is there, with the band as `state` says.
+    ForecastView(const ForecastState &state, const UpdateNotice &updateNotice, Status shown, QObject *parent = nullptr);
 
     Status status() const { return m_status; }
-    QUrl image() const { return m_image.source(); }
+    QUrl image() const { return m_shown.image.source(); }
+    // The shown forecast (its image is null unless a chart is shown).
+    const Forecast &shown() const { return m_shown; }
     QString maskAsset() const { return m_maskAsset; }
     qreal verticalAmendment() const { return m_verticalAmendment; }
 
-    void complete(const Expected<DisplayImage> &outcome);
+    void complete(const Expected<Forecast> &outcome);
     void compose();
 
     static QString maskFor(int pictureWidth);
@@ -50,9 +54,10 @@ Q_SIGNALS:
 
 private:
     const ForecastState &m_state;
-    std::optional<Expected<DisplayImage>> m_outcome;
+    const UpdateNotice &m_updateNotice;
+    std::optional<Expected<Forecast>> m_outcome;
     Status m_status;
-    DisplayImage m_image;
+    Forecast m_shown;
     QString m_maskAsset;
     qreal m_verticalAmendment = 0.0;
 };

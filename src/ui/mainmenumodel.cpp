@@ -18,13 +18,23 @@ const QList<MainMenuModel::Row> allRows {
 
 } // namespace
 
-void MainMenuModel::rebuild(bool advRemoved)
+MainMenuModel::MainMenuModel(QObject *parent)
+    : QAbstractListModel(parent)
+    , m_rows(allRows)
 {
+}
+
+void MainMenuModel::setAdvRemoved(bool advRemoved)
+{
+    if (m_advRemoved == advRemoved)
+        return;
     beginResetModel();
+    m_advRemoved = advRemoved;
     m_rows = allRows;
     if (advRemoved)
         m_rows.removeFirst();
     endResetModel();
+    Q_EMIT advRemovedChanged();
 }
 
 int MainMenuModel::rowCount(const QModelIndex &parent) const

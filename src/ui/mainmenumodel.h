@@ -5,12 +5,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The main menu's rows, made anew for each opening: the first one, which removes the header
-// band, only while the band is there.
+// The main menu's rows: the first one, which removes the header band, only while the band is
+// there.
 class MainMenuModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The home screen's state makes the menu's rows")
+
+    Q_PROPERTY(bool advRemoved READ advRemoved WRITE setAdvRemoved NOTIFY advRemovedChanged)
 
 public:
     enum class Action {
@@ -36,15 +37,20 @@ public:
         bool warning;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit MainMenuModel(QObject *parent = nullptr);
 
-    void rebuild(bool advRemoved);
+    bool advRemoved() const { return m_advRemoved; }
+    void setAdvRemoved(bool advRemoved);
     const QList<Row> &rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+Q_SIGNALS:
+    void advRemovedChanged();
+
 private:
+    bool m_advRemoved = false;
     QList<Row> m_rows;
 };

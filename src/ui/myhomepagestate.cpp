@@ -1,7 +1,5 @@
 #include "myhomepagestate.h"
 
-#include "chartexport.h"
-#include "citylist.h"
 #include "clock.h"
 #include "forecaststate.h"
 #include "forecastview.h"
@@ -10,16 +8,9 @@
 #include "meteogramclient.h"
 #include "preferencesstore.h"
 #include "printfformat.h"
-#include "settings.h"
-#include "urllauncher.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QQuickWindow>
-#include <QStandardPaths>
 
 namespace {
 
@@ -43,13 +34,17 @@ QString storedText(const std::optional<QJsonValue> &value)
 } // namespace
 
 MyHomePageState::MyHomePageState(ForecastState &state, PreferencesStore &store, MeteogramClient &client,
-                                 const Clock &clock, const Settings &settings, UrlLauncher &launcher, QObject *parent)
-    : QObject(parent), m_state(state), m_store(store), m_client(client), m_clock(clock), m_settings(settings),
-      m_launcher(launcher)
+                                 const UpdateNotice &updateNotice, const Clock &clock, QString aboutFormat,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_store(store)
+    , m_client(client)
+    , m_updateNotice(updateNotice)
+    , m_clock(clock)
+    , m_aboutFormat(std::move(aboutFormat))
 {
 }
-
-MyHomePageState::~MyHomePageState() = default;
 
 void MyHomePageState::setUp(QQuickWindow *window)
 {
@@ -61,7 +56,6 @@ void MyHomePageState::setUp(QQuickWindow *window)
     connect(window, &QWindow::widthChanged, this, [this] { setState({}); });
     connect(window, &QWindow::heightChanged, this, [this] { setState({}); });
     connect(window, &QWindow::screenChanged, this, [this] { setState({}); });
-    // The first frame: nothing of the application was drawn before the home screen existed.
     window->show();
     setState({});
 }
@@ -76,12 +70,18 @@ void MyHomePageState::setState(const std::function<void()> &change)
     QMetaObject::invokeMethod(this, &MyHomePageState::build, Qt::QueuedConnection);
 }
 
+QString MyHomePageState::aboutText() const
+{
+    return printfFormat(m_aboutFormat, {m_packageInfo.version});
+}
+
 void MyHomePageState::_initPackageInfo()
 {
     PackageInfo::fromPlatform(this, [this](PackageInfo info) {
         setState([this, &info] {
             m_packageInfo = std::move(info);
-            m_state.packageInfoLoaded = true;
+            m_packageInfoLoaded = true;
+            Q_EMIT packageInfoChanged();
         });
     });
 }
@@ -93,11 +93,10 @@ void MyHomePageState::_loadPreferences()
             const auto city = m_store.getString(QStringLiteral("city"));
             const auto row = m_store.getString(QStringLiteral("row"));
             const auto col = m_store.getString(QStringLiteral("col"));
-            const auto adv = m_store.getBool(QStringLiteral("adv"));
-            m_state.cityName = city.value_or(m_state.cityName);
-            m_state.cityRow = row.value_or(m_state.cityRow);
-            m_state.cityCol = col.value_or(m_state.cityCol);
-            m_state.advRemoved = adv.value_or(m_state.advRemoved);
+            m_state.setPlace({city.value_or(m_state.cityName()), row.value_or(m_state.cityRow()),
+                              col.value_or(m_state.cityCol())});
+            if (m_store.getBool(QStringLiteral("adv")).value_or(false))
+                m_state.removeHeaderBand();
 
             QStringList wrongTypes;
             for (const char *key : {"city", "row", "col", "adv"}) {
@@ -108,13 +107,13 @@ void MyHomePageState::_loadPreferences()
             }
             if (!wrongTypes.isEmpty()) {
                 warningPrintEx(lcSettings, QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: ")
-                             + wrongTypes.join(QLatin1String(", ")));
+                                               + wrongTypes.join(QLatin1String(", ")));
             }
             debugPrintEx(lcSettings, QStringLiteral("-> _loadPreferences(): %1, %2, %3")
-                             .arg(storedText(m_store.value(QStringLiteral("city"))),
-                                  storedText(m_store.value(QStringLiteral("row"))),
-                                  storedText(m_store.value(QStringLiteral("col")))));
-            m_state.prefsLoaded = true;
+                                         .arg(storedText(m_store.value(QStringLiteral("city"))),
+                                              storedText(m_store.value(QStringLiteral("row"))),
+                                              storedText(m_store.value(QStringLiteral("col")))));
+            m_prefsLoaded = true;
         });
     });
 }
@@ -122,11 +121,12 @@ void MyHomePageState::_loadPreferences()
 void MyHomePageState::_savePreferences()
 {
     m_store.open(this, [this] {
-        m_store.setString(QStringLiteral("city"), m_state.cityName);
-        m_store.setString(QStringLiteral("row"), m_state.cityRow);
-        m_store.setString(QStringLiteral("col"), m_state.cityCol);
-        m_store.setBool(QStringLiteral("adv"), m_state.advRemoved);
-        debugPrintEx(lcSettings, QStringLiteral("_savePreferences(): %1, %2, %3").arg(m_state.cityName, m_state.cityRow, m_state.cityCol));
+        m_store.setString(QStringLiteral("city"), m_state.cityName());
+        m_store.setString(QStringLiteral("row"), m_state.cityRow());
+        m_store.setString(QStringLiteral("col"), m_state.cityCol());
+        m_store.setBool(QStringLiteral("adv"), m_state.advRemoved());
+        debugPrintEx(lcSettings, QStringLiteral("_savePreferences(): %1, %2, %3")
+                                     .arg(m_state.cityName(), m_state.cityRow(), m_state.cityCol()));
     });
 }
 
@@ -142,7 +142,7 @@ void MyHomePageState::reload()
 
 void MyHomePageState::removeAdvertising()
 {
-    m_state.advRemoved = true;
+    m_state.removeHeaderBand();
     _savePreferences();
     _reload();
 }
@@ -153,130 +153,16 @@ void MyHomePageState::toggleLegend()
         setState([this] { m_legendHidden = !m_legendHidden; });
 }
 
+void MyHomePageState::choosePlace(const City &place)
+{
+    setState([this, &place] { m_state.setPlace(place); });
+    _savePreferences();
+}
+
 void MyHomePageState::updateInfoArrived()
 {
     if (m_forecast)
         m_forecast->compose();
-}
-
-void MyHomePageState::_menuMain()
-{
-    m_menuRows.rebuild(m_state.advRemoved);
-    Q_EMIT menuRequested();
-}
-
-void MyHomePageState::chooseMenuRow(MainMenuModel::Action action)
-{
-    using Action = MainMenuModel::Action;
-    switch (action) {
-    case Action::RemoveAdvertising:
-        return removeAdvertising();
-    case Action::SelectCity:
-        return _selectCity();
-    case Action::ShowLegend:
-        return msgLegend();
-    case Action::Reload:
-        return _reload();
-    case Action::ShowInfo:
-        return _showInfo();
-    case Action::OpenStore:
-        return openLink(m_settings.storeUrl);
-    case Action::OpenWeb:
-        return openLink(m_settings.webUrl);
-    case Action::OpenDownload:
-        return openLink(m_settings.downloadUrl);
-    case Action::ShowAbout:
-        return _showAbout();
-    }
-}
-
-void MyHomePageState::_selectCity()
-{
-    const Expected<QJsonArray> cities = CityList::sortInPlace(m_state.citiesDocument);
-    if (!cities.isOk())
-        return reportUnhandledError(lcSettings, cities.error());
-    QStringList items;
-    for (const QJsonValue &entry : cities.value()) {
-        debugPrint(lcSettings, QStringLiteral("City entry: ") + CityList::describe(entry));
-        items.append(QLatin1Char(' ') + entry[QLatin1String("name")].toString());
-    }
-    m_cityEntries = cities.value();
-    m_cityItems = items;
-    Q_EMIT cityItemsChanged();
-    Q_EMIT cityListRequested();
-}
-
-void MyHomePageState::chooseCity(int index)
-{
-    if (index < 0 || index >= m_cityEntries.size())
-        return reportUnhandledError(lcSettings, QStringLiteral("no city at index %1").arg(index));
-    const Expected<City> city = CityList::choice(m_cityEntries.at(index));
-    if (!city.isOk())
-        return reportUnhandledError(lcSettings, city.error());
-    setState([this, &city] {
-        m_state.cityName = city.value().name;
-        m_state.cityRow = city.value().row;
-        m_state.cityCol = city.value().col;
-    });
-    _savePreferences();
-}
-
-bool MyHomePageState::saveChart(const QUrl &file)
-{
-    const Status saved = file.isLocalFile() ? ChartExport::save(shownChart(), file.toLocalFile())
-                                            : Status::fail(file.toString() + QStringLiteral(" is not a local file"));
-    if (!saved.isOk())
-        warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the chart was not saved: ") + saved.error());
-    return saved.isOk();
-}
-
-bool MyHomePageState::copyChart()
-{
-    const Status copied = ChartExport::copy(shownChart());
-    if (!copied.isOk())
-        warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the chart was not copied: ") + copied.error());
-    return copied.isOk();
-}
-
-QUrl MyHomePageState::chartFileUrl() const
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_clock.nowMillis());
-    return QUrl::fromLocalFile(QDir(folder).filePath(ChartExport::fileName(m_cityName, now)));
-}
-
-QByteArray MyHomePageState::shownChart() const
-{
-    if (!m_forecast || m_forecast->status() != ForecastView::Status::Chart)
-        return {};
-    // The view gives its picture as the address the image provider serves; its last part is the id.
-    return DisplayImage::find(m_forecast->image().fileName()).png();
-}
-
-void MyHomePageState::msgLegend()
-{
-    Q_EMIT legendRequested();
-}
-
-void MyHomePageState::_showInfo()
-{
-    Q_EMIT infoRequested();
-}
-
-void MyHomePageState::_showAbout()
-{
-    Q_EMIT aboutRequested(printfFormat(m_settings.aboutText(), {m_packageInfo.version}));
-}
-
-void MyHomePageState::openLink(const QUrl &address)
-{
-    // Nobody waits for the outcome: a refusal ends in the error report, the screen stays as it is.
-    openUri(m_launcher, address, this, [](const Status &outcome) {
-        if (!outcome.isOk())
-            reportUnhandledError(lcScreen, outcome.error());
-    });
 }
 
 void MyHomePageState::onApplicationStateChanged(Qt::ApplicationState applicationState)
@@ -295,26 +181,25 @@ void MyHomePageState::build()
     const bool paneChanged = showsLegend != m_showsLegend;
 
     m_sceenSize = size;
-    debugPrintEx(lcScreen, QStringLiteral("-> Screen size: Size(%1, %2)").arg(decimal(size.width()), decimal(size.height())));
+    debugPrintEx(lcScreen,
+                 QStringLiteral("-> Screen size: Size(%1, %2)").arg(decimal(size.width()), decimal(size.height())));
 
-    const auto publish = [this](auto &shown, const auto &value, void (MyHomePageState::*changed)()) {
-        if (shown == value)
-            return;
-        shown = value;
-        Q_EMIT(this->*changed)();
-    };
-    publish(m_isLandscape, landscape, &MyHomePageState::isLandscapeChanged);
-    publish(m_showsLegend, showsLegend, &MyHomePageState::showsLegendChanged);
-    publish(m_cityName, m_state.cityName, &MyHomePageState::cityNameChanged);
-    publish(m_advRemoved, m_state.advRemoved, &MyHomePageState::advRemovedChanged);
+    if (m_isLandscape != landscape) {
+        m_isLandscape = landscape;
+        Q_EMIT isLandscapeChanged();
+    }
+    if (m_showsLegend != showsLegend) {
+        m_showsLegend = showsLegend;
+        Q_EMIT showsLegendChanged();
+    }
     Q_EMIT sceenSizeChanged();
 
-    if (m_state.packageInfoLoaded && m_state.prefsLoaded) {
+    if (m_packageInfoLoaded && m_prefsLoaded) {
         // The place keeps an error up while the new load runs, unless the legend pane came or
         // went and the place is made anew.
         const auto shown = (m_forecast && !paneChanged) ? m_forecast->status() : ForecastView::Status::Loading;
-        auto *view = new ForecastView(m_state, shown, this);
-        m_client._getPage(view, [view](Expected<DisplayImage> outcome) { view->complete(outcome); });
+        auto *view = new ForecastView(m_state, m_updateNotice, shown, this);
+        m_client._getPage(view, [view](const Expected<Forecast> &outcome) { view->complete(outcome); });
         if (m_forecast)
             m_forecast->deleteLater();
         m_forecast = view;

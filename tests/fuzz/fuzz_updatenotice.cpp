@@ -4,7 +4,6 @@
 #include "quietlog.h"
 #include "updatenotice.h"
 
-#include <QJsonDocument>
 
 #include <cstdlib>
 
@@ -16,24 +15,25 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    // As the application takes it: anything but an object counts as an empty document.
-    ForecastState state;
-    state.updateInfo = document.isObject() ? document.object() : QJsonObject();
     const QString builtIn = QStringLiteral("https://service.invalid/%row%/%col%");
-    state.pictureUrlTemplate = builtIn;
+    ForecastState state(builtIn);
+    UpdateNotice notice(state);
+    notice.receive(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
+    // As the application takes it: anything but an object counts as an empty document.
+    if (!notice.updateInfo())
+        std::abort();
 
-    const bool asked = state.updateInfo->value(QLatin1String("update_url")) == QJsonValue(QStringLiteral("true"));
-    const QJsonValue url = state.updateInfo->value(QLatin1String("url"));
-    const bool goesOn = UpdateNotice::applyRemoteSettings(state);
+    const bool asked = notice.updateInfo()->value(QLatin1String("update_url")) == QJsonValue(QStringLiteral("true"));
+    const QJsonValue url = notice.updateInfo()->value(QLatin1String("url"));
+    const bool goesOn = notice.applyRemoteSettings();
     if (goesOn != (!asked || url.isString()))
         std::abort();
-    if (state.pictureUrlTemplate != (asked && url.isString() ? url.toString() : builtIn))
+    if (state.pictureUrlTemplate() != (asked && url.isString() ? url.toString() : builtIn))
         std::abort();
 
     for (const char *installed : {"0", "100", "9223372036854775807", "x"}) {
         int shown = 0;
-        UpdateNotice::checkForNewVersion(state.updateInfo, QLatin1String(installed), [&shown] { return ++shown % 2 == 0; });
+        notice.checkForNewVersion(QLatin1String(installed), [&shown] { return ++shown % 2 == 0; });
         if (shown > 1)
             std::abort();
     }

@@ -6,7 +6,7 @@ import QtQuick.Controls.Material
 AppDialog {
     id: dialog
 
-    // Formatted with the version at each opening.
+    // The about text with the installed version ("Unknown" until it is known).
     property string text
 
     objectName: "aboutDialog"

@@ -9,6 +9,7 @@ ZoomPanView {
 
     required property ForecastView view
     required property MyHomePageState home
+    required property ForecastState forecastState
 
     objectName: "chart"
     maxScale: 5.0
@@ -16,7 +17,7 @@ ZoomPanView {
 
     Accessible.role: Accessible.Graphic
     Accessible.name: "График прогноза погоды"
-    Accessible.description: "Метеограмма на 48 часов для г. " + chart.home.cityName
+    Accessible.description: "Метеограмма на 48 часов для г. " + chart.forecastState.cityName
         + ". Плюс и минус меняют масштаб, ноль показывает весь график; F5 обновляет прогноз,"
         + " Ctrl+S сохраняет график в файл, Ctrl+C копирует его"
 

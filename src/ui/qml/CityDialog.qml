@@ -8,7 +8,7 @@ import Meteogram
 AppDialog {
     id: dialog
 
-    required property MyHomePageState home
+    required property CityChooser cities
 
     objectName: "cityDialog"
     accessibleName: "Выбор города"
@@ -22,7 +22,7 @@ AppDialog {
         scrollBarPolicy: ScrollBar.AlwaysOn
 
         Repeater {
-            model: dialog.home.cityItems
+            model: dialog.cities.items
             delegate: LabelCell {
                 id: item
 
@@ -34,7 +34,7 @@ AppDialog {
                 focus: index === 0
                 onActiveFocusChanged: if (activeFocus) list.ensureVisible(item)
                 onClicked: {
-                    dialog.home.chooseCity(index);
+                    dialog.cities.choose(index);
                     dialog.close();
                 }
             }

@@ -8,6 +8,7 @@ Item {
     id: place
 
     required property MyHomePageState home
+    required property ForecastState forecastState
     property ForecastView view: home.forecast
     // The chart's zoom-and-pan view while a chart is shown (for the keyboard's zoom keys).
     readonly property ZoomPanView chart: chartLoader.item as ZoomPanView
@@ -53,7 +54,7 @@ Item {
         readonly property bool wanted: place.view !== null && place.view.status === ForecastView.Chart
         onWantedChanged: {
             if (wanted)
-                setSource("Chart.qml", {"view": place.view, "home": place.home});
+                setSource("Chart.qml", {"view": place.view, "home": place.home, "forecastState": place.forecastState});
             else
                 setSource("");
         }

@@ -4,11 +4,68 @@ import QtQuick.Controls.Material
 import Meteogram
 
 // The home screen: legend pane (in a window wider than high), heading, the forecast's place,
-// and the floating buttons above them.
+// and the floating buttons above them. The menu and the dialogs open here; what they change goes
+// to C++.
 Item {
     id: page
 
     required property MyHomePageState home
+    required property ForecastState forecastState
+    required property CityChooser cities
+    required property LinkOpener links
+    required property ChartExporter exporter
+
+    objectName: "homePage"
+
+    // The menu button: the menu, whose rows then act through act().
+    function _menuMain() {
+        mainMenu.open();
+    }
+    function _selectCity() {
+        if (page.cities.open())
+            cityDialog.open();
+    }
+    function msgLegend() {
+        legendDialog.open();
+    }
+    function _showInfo() {
+        helpDialog.open();
+    }
+    function _showAbout() {
+        aboutDialog.open();
+    }
+    // A row of the menu, chosen after the menu has closed.
+    function act(action: int) {
+        switch (action) {
+        case MainMenuModel.RemoveAdvertising:
+            page.home.removeAdvertising();
+            break;
+        case MainMenuModel.SelectCity:
+            page._selectCity();
+            break;
+        case MainMenuModel.ShowLegend:
+            page.msgLegend();
+            break;
+        case MainMenuModel.Reload:
+            page.home.reload();
+            break;
+        case MainMenuModel.ShowInfo:
+            page._showInfo();
+            break;
+        case MainMenuModel.OpenStore:
+            page.links.open(LinkOpener.Store);
+            break;
+        case MainMenuModel.OpenWeb:
+            page.links.open(LinkOpener.Web);
+            break;
+        case MainMenuModel.OpenDownload:
+            page.links.open(LinkOpener.Download);
+            break;
+        case MainMenuModel.ShowAbout:
+            page._showAbout();
+            break;
+        }
+    }
 
     Item {
         id: legendPane
@@ -49,7 +106,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: "Прогноз на 48 часов для г. " + page.home.cityName
+            text: "Прогноз на 48 часов для г. " + page.forecastState.cityName
         }
 
         ForecastPlace {
@@ -57,6 +114,7 @@ Item {
             width: parent.width
             height: parent.height - heading.height
             home: page.home
+            forecastState: page.forecastState
         }
     }
 
@@ -92,7 +150,7 @@ Item {
     Shortcut {
         sequence: "Ctrl+C"
         enabled: forecastPlace.chart !== null
-        onActivated: page.home.copyChart()
+        onActivated: page.exporter.copy(forecastPlace.view)
     }
 
     // Placed as a floating button at the bottom end of a page: 16 in from the right and bottom,
@@ -109,7 +167,7 @@ Item {
             objectName: "removeButton"
             x: floatingLayer.width - width
             y: page.home.sceenSize.height / 18 + 20
-            visible: !page.home.advRemoved
+            visible: !page.forecastState.advRemoved
             color: Material.color(Material.Red)
             iconColor: "white"
             glyph: "\ue92b" // delete_forever
@@ -125,7 +183,7 @@ Item {
             glyph: "\ue5d2" // menu
             toolTip: "Меню"
             description: "Город, легенда, обновление прогноза, справка, ссылки и сведения о программе"
-            onClicked: page.home._menuMain()
+            onClicked: page._menuMain()
         }
     }
 
@@ -138,11 +196,12 @@ Item {
 
     MainMenu {
         id: mainMenu
-        home: page.home
+        forecastState: page.forecastState
+        onChosen: action => page.act(action)
     }
     CityDialog {
         id: cityDialog
-        home: page.home
+        cities: page.cities
     }
     LegendDialog {
         id: legendDialog
@@ -152,22 +211,12 @@ Item {
     }
     AboutDialog {
         id: aboutDialog
+        text: page.home.aboutText
     }
     SaveChartDialog {
         id: saveChartDialog
-        home: page.home
+        exporter: page.exporter
+        view: forecastPlace.view
         plainBackground: page.GraphicsInfo.api === GraphicsInfo.Software
-    }
-
-    Connections {
-        target: page.home
-        function onMenuRequested() { mainMenu.open(); }
-        function onCityListRequested() { cityDialog.open(); }
-        function onLegendRequested() { legendDialog.open(); }
-        function onInfoRequested() { helpDialog.open(); }
-        function onAboutRequested(text: string) {
-            aboutDialog.text = text;
-            aboutDialog.open();
-        }
     }
 }

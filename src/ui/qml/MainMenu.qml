@@ -8,12 +8,15 @@ import Meteogram
 AppDialog {
     id: menu
 
-    required property MyHomePageState home
+    required property ForecastState forecastState
+
+    // A row was chosen; the menu has closed already.
+    signal chosen(int action)
 
     objectName: "mainMenu"
-    title: home.cityName
+    title: forecastState.cityName
     accessibleName: "Меню"
-    accessibleDescription: "Прогноз для г. " + home.cityName
+    accessibleDescription: "Прогноз для г. " + forecastState.cityName
 
     header: Label {
         text: menu.title
@@ -30,7 +33,9 @@ AppDialog {
     Column {
         anchors.fill: parent
         Repeater {
-            model: menu.home.menuRows
+            model: MainMenuModel {
+                advRemoved: menu.forecastState.advRemoved
+            }
             delegate: Row {
                 id: row
 
@@ -58,7 +63,7 @@ AppDialog {
                     focus: row.index === 0
                     onClicked: {
                         menu.accept();
-                        menu.home.chooseMenuRow(row.action);
+                        menu.chosen(row.action);
                     }
                 }
             }

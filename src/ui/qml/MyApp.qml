@@ -6,6 +6,10 @@ ApplicationWindow {
     id: window
 
     required property MyHomePageState home
+    required property ForecastState forecastState
+    required property CityChooser cities
+    required property LinkOpener links
+    required property ChartExporter exporter
 
     // Shown by the home screen's set-up: nothing is drawn before the home screen exists.
     visible: false
@@ -20,5 +24,9 @@ ApplicationWindow {
     HomePage {
         anchors.fill: parent
         home: window.home
+        forecastState: window.forecastState
+        cities: window.cities
+        links: window.links
+        exporter: window.exporter
     }
 }

@@ -7,7 +7,9 @@ import Meteogram
 FileDialog {
     id: dialog
 
-    required property MyHomePageState home
+    required property ChartExporter exporter
+    // The view whose chart is saved.
+    required property ForecastView view
     // Qt's own file dialog (drawn in the window when the desktop offers none) draws its
     // background through a layer effect, which the software renderer leaves out, and the
     // background with it: there it gets a plain one.
@@ -22,7 +24,7 @@ FileDialog {
 
     // `overlay`: the window's overlay, where Qt's own file dialog opens.
     function openForChart(overlay: Item) {
-        selectedFile = dialog.home.chartFileUrl();
+        selectedFile = dialog.exporter.proposedFile();
         open();
         if (dialog.plainBackground)
             dialog.flattenBackgrounds(overlay);
@@ -41,5 +43,5 @@ FileDialog {
         }
     }
 
-    onAccepted: dialog.home.saveChart(selectedFile)
+    onAccepted: dialog.exporter.save(dialog.view, selectedFile)
 }
