@@ -2,6 +2,7 @@
 #include "myhomepagestate.h"
 #include "runningapp.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -96,6 +97,32 @@ private Q_SLOTS:
         home().reload();
         QTRY_COMPARE(home().buildCount(), builds + 2);
         QTRY_COMPARE(app().pageRequests().size(), loads + 2);
+    }
+
+    // The steps of an edge being dragged build once the size has rested: one load for the drag.
+    // A maximise builds too.
+    void anInteractiveResizeBuildsOnceItRests()
+    {
+        QVERIFY(app().start());
+        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
+        const int builds = home().buildCount();
+        const auto loads = app().pageRequests().size();
+        QElapsedTimer drag;
+        drag.start();
+        for (int width = 1180; width >= 1100; width -= 20) {
+            app().window()->resize(width, 800);
+            QCoreApplication::processEvents();
+        }
+        if (drag.elapsed() > 120)
+            QSKIP("the drag took longer than the size's rest time on this machine");
+        QCOMPARE(home().buildCount(), builds);
+        QTRY_COMPARE(home().buildCount(), builds + 1);
+        QCOMPARE(home().sceenSize(), QSizeF(1100, 800));
+        QTRY_COMPARE(app().pageRequests().size(), loads + 1);
+
+        app().window()->setWindowStates(Qt::WindowMaximized);
+        QTRY_VERIFY(home().buildCount() > builds + 1);
+        QTRY_COMPARE(home().sceenSize(), QSizeF(app().window()->size()));
     }
 
     void resumeRule_data()

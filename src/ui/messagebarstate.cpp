@@ -1,7 +1,7 @@
 #include "messagebarstate.h"
 
 namespace {
-// As long as a toolkit's message bar stays by default: long enough to read one sentence.
+// Four seconds: long enough to read one sentence, short enough not to stand in the way.
 constexpr int displayMs = 4000;
 } // namespace
 

@@ -11,10 +11,14 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace {
 
 constexpr qint64 resumeReloadAfterMs = 60000;
+// How long the window's size has to rest before an interactive resize builds: long enough to
+// pass over the steps of an edge being dragged, too short to be noticed once the mouse stops.
+constexpr int resizeRestMs = 150;
 
 // A number as the log shows it: always with a fractional part.
 QString decimal(qreal value)
@@ -44,6 +48,9 @@ MyHomePageState::MyHomePageState(ForecastState &state, PreferencesStore &store, 
     , m_clock(clock)
     , m_aboutFormat(std::move(aboutFormat))
 {
+    m_resizeRest.setSingleShot(true);
+    m_resizeRest.setInterval(resizeRestMs);
+    connect(&m_resizeRest, &QTimer::timeout, this, [this] { setState({}); });
 }
 
 void MyHomePageState::setUp(QQuickWindow *window)
@@ -52,10 +59,17 @@ void MyHomePageState::setUp(QQuickWindow *window)
     _initPackageInfo();
     _loadPreferences();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MyHomePageState::onApplicationStateChanged);
-    // Changes of the window's media data build the screen again.
-    connect(window, &QWindow::widthChanged, this, [this] { setState({}); });
-    connect(window, &QWindow::heightChanged, this, [this] { setState({}); });
-    connect(window, &QWindow::screenChanged, this, [this] { setState({}); });
+    // Changes of the window's media data build the screen again: a maximise, a move to another
+    // screen or a rotation at once, the steps of an interactive resize once the size rests (one
+    // load for a drag, not one per step).
+    connect(window, &QWindow::widthChanged, &m_resizeRest, qOverload<>(&QTimer::start));
+    connect(window, &QWindow::heightChanged, &m_resizeRest, qOverload<>(&QTimer::start));
+    connect(window, &QWindow::windowStateChanged, this, [this] { setState({}); });
+    connect(window, &QWindow::screenChanged, this, [this](QScreen *screen) {
+        watchScreen(screen);
+        setState({});
+    });
+    watchScreen(window->screen());
     window->show();
     setState({});
 }
@@ -68,6 +82,13 @@ void MyHomePageState::setState(const std::function<void()> &change)
         return;
     m_buildScheduled = true;
     QMetaObject::invokeMethod(this, &MyHomePageState::build, Qt::QueuedConnection);
+}
+
+void MyHomePageState::watchScreen(QScreen *screen)
+{
+    disconnect(m_orientation);
+    if (screen)
+        m_orientation = connect(screen, &QScreen::orientationChanged, this, [this] { setState({}); });
 }
 
 QString MyHomePageState::aboutText() const
@@ -175,6 +196,9 @@ void MyHomePageState::onApplicationStateChanged(Qt::ApplicationState application
 void MyHomePageState::build()
 {
     m_buildScheduled = false;
+    // This build takes the window's size as it is now: a rest that is still pending has nothing
+    // more to build.
+    m_resizeRest.stop();
     const QSizeF size = m_window ? QSizeF(m_window->size()) : QSizeF();
     const bool landscape = size.width() > size.height();
     const bool showsLegend = landscape && !m_legendHidden;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -17,6 +18,7 @@ class ForecastState;
 class MeteogramClient;
 class PreferencesStore;
 class QQuickWindow;
+class QScreen;
 class UpdateNotice;
 
 // The home screen's controller: its set-up, its builds, the stored settings, the resume rule and
@@ -88,6 +90,7 @@ Q_SIGNALS:
     void packageInfoChanged();
 
 private:
+    void watchScreen(QScreen *screen);
     void _initPackageInfo();
     void _loadPreferences();
     void _reload();
@@ -104,6 +107,9 @@ private:
     bool m_packageInfoLoaded = false;
     bool m_prefsLoaded = false;
     bool m_buildScheduled = false;
+    // Size changes that follow each other (an edge being dragged) build once the size has rested.
+    QTimer m_resizeRest;
+    QMetaObject::Connection m_orientation;
 
     // What the latest build showed.
     bool m_isLandscape = false;

@@ -16,8 +16,8 @@ namespace {
 constexpr qreal kWheelStepFactor = 1.1;
 constexpr qreal kWheelNotch = 120.0;
 
-// After release the velocity decays as e^(-kFriction t): the friction of a touch toolkit's
-// interactive viewer, which leaves 0.0000135 of the speed after one second.
+// After release the velocity decays as e^(-kFriction t), leaving 0.0000135 of the speed after one
+// second: a glide that carries a fling a little further and is over in well under a second.
 const qreal kFriction = -std::log(0.0000135);
 // Logical pixels per second: slower motion can no longer be seen, the glide ends there.
 constexpr qreal kPanRestSpeed = 10.0;
@@ -94,7 +94,7 @@ void ZoomPanView::setMinScale(qreal minScale)
     if (minScale == m_minScale)
         return;
     m_minScale = minScale;
-    emit minScaleChanged();
+    Q_EMIT minScaleChanged();
     const QPointF centre(width() / 2, height() / 2);
     transformAbout(centre, centre, 1.0);
 }
@@ -104,7 +104,7 @@ void ZoomPanView::setMaxScale(qreal maxScale)
     if (maxScale == m_maxScale)
         return;
     m_maxScale = maxScale;
-    emit maxScaleChanged();
+    Q_EMIT maxScaleChanged();
     const QPointF centre(width() / 2, height() / 2);
     transformAbout(centre, centre, 1.0);
 }
@@ -123,7 +123,7 @@ void ZoomPanView::setInteractive(bool interactive)
             ungrabTouchPoints();
         }
     }
-    emit interactiveChanged();
+    Q_EMIT interactiveChanged();
 }
 
 void ZoomPanView::resetTransform()
@@ -166,9 +166,9 @@ void ZoomPanView::setTransform(qreal zoom, QPointF offset)
     m_content->setScale(zoom);
     m_content->setPosition(offset);
     if (zoomMoved)
-        emit zoomChanged();
+        Q_EMIT zoomChanged();
     if (offsetMoved)
-        emit offsetChanged();
+        Q_EMIT offsetChanged();
 }
 
 void ZoomPanView::transformAbout(QPointF from, QPointF to, qreal ratio)
@@ -245,10 +245,10 @@ void ZoomPanView::wheelEvent(QWheelEvent *event)
         return;
     }
     m_flingAnimation->stop();
-    emit interactionStarted(0);
+    Q_EMIT interactionStarted(0);
     transformAbout(event->position(), event->position(), std::pow(kWheelStepFactor, delta / kWheelNotch));
-    emit interactionUpdated(0);
-    emit interactionEnded(QPointF(), 0.0);
+    Q_EMIT interactionUpdated(0);
+    Q_EMIT interactionEnded(QPointF(), 0.0);
     event->accept();
 }
 
@@ -323,7 +323,7 @@ void ZoomPanView::pointersMoved(QPointerEvent *event, qint64 timeMs)
     m_lastCentroid = newCentroid;
     m_lastSpan = newSpan;
     addSamples(timeMs, newCentroid, newSpan);
-    emit interactionUpdated(m_activeCount);
+    Q_EMIT interactionUpdated(m_activeCount);
 }
 
 void ZoomPanView::pointerSetChanged(
@@ -403,7 +403,7 @@ void ZoomPanView::startInteraction(qint64 timeMs, QPointF centroid, qreal span)
     m_centroidTracker.clear();
     m_scaleTracker.clear();
     addSamples(timeMs, centroid, span);
-    emit interactionStarted(m_activeCount);
+    Q_EMIT interactionStarted(m_activeCount);
 }
 
 void ZoomPanView::addSamples(qint64 timeMs, QPointF centroid, qreal span)
@@ -424,14 +424,14 @@ void ZoomPanView::endInteraction(qint64 timeMs, bool allLifted)
         const bool pinched = m_activeCount > 1 && m_startSpan >= kMinSpan && m_lastSpan >= kMinSpan;
         startFling(velocity, pinched ? factorVelocity * m_startSpan / m_lastSpan : 0.0, m_lastCentroid);
     }
-    emit interactionEnded(velocity, scaleVelocityOf(factorVelocity));
+    Q_EMIT interactionEnded(velocity, scaleVelocityOf(factorVelocity));
 }
 
 void ZoomPanView::cancelInteraction()
 {
     if (m_active) {
         m_active = false;
-        emit interactionEnded(QPointF(), scaleVelocityOf(0.0));
+        Q_EMIT interactionEnded(QPointF(), scaleVelocityOf(0.0));
     }
     forgetPointers();
 }
@@ -450,8 +450,7 @@ qreal ZoomPanView::scaleVelocityOf(qreal fitted) const
     // One pointer has no span, so there is no zoom factor whose rate could be measured: NaN says
     // so. The application reloads on a fast one-pointer swipe down only when this value is not
     // exactly 0 (NaN is not 0), and must never reload on a wheel step, whose end carries exactly
-    // 0. A toolkit that fits a constant factor of 1 gets there through a rounding residue; the
-    // pointer count decides it here.
+    // 0: the pointer count tells the two apart.
     return m_activeCount > 1 ? fitted : std::numeric_limits<qreal>::quiet_NaN();
 }
 
