@@ -60,13 +60,13 @@ const QByteArray gifRedBlue = QByteArray::fromHex("47494638396102000100910000"
                                                   "2c0000000002000100000202440a003b");
 
 // A real PNG whose header claims 100000x100000 pixels: 40 GB once decoded.
-QByteArray decompressionBomb(const QImage &image)
+QByteArray decompressionBomb(const QImage &image, QSize claimed = {100'000, 100'000})
 {
     QByteArray png = encoded(image, "png");
     constexpr int ihdrType = 12;
     constexpr int ihdrCrc = ihdrType + 4 + 13;
-    qToBigEndian<quint32>(100'000, png.data() + ihdrType + 4);
-    qToBigEndian<quint32>(100'000, png.data() + ihdrType + 8);
+    qToBigEndian<quint32>(quint32(claimed.width()), png.data() + ihdrType + 4);
+    qToBigEndian<quint32>(quint32(claimed.height()), png.data() + ihdrType + 8);
     const auto crc = crc32(0, reinterpret_cast<const Bytef *>(png.constData() + ihdrType), 4 + 13);
     qToBigEndian<quint32>(quint32(crc), png.data() + ihdrCrc);
     return png;
@@ -130,6 +130,8 @@ private Q_SLOTS:
     void newHolderHoldsNothing();
     void loadDecodesByContent_data();
     void loadDecodesByContent();
+    void largePicturesAreRefusedFromTheirHeader_data();
+    void largePicturesAreRefusedFromTheirHeader();
     void crop_data();
     void crop();
     void headerRemovedLastsUntilTheNextDecode();
@@ -231,9 +233,8 @@ void TestImageEx::loadDecodesByContent_data()
     row("200 without Content-Type", Plain, untyped, Failed, previous);
     row("truncated png", Plain, StandInResponse::ok("image/png", png.left(60)), Failed, previous);
     row("corrupt png rows", Plain, StandInResponse::ok("image/png", withCorruptRows(png)), Failed, previous);
-    // Refused by the reader's allocation limit before any pixel memory is taken.
-    row("decompression bomb", Plain, StandInResponse::ok("image/png", decompressionBomb(next)), Failed, previous,
-        QStringLiteral("exceeds the current allocation limit"));
+    // Refused from the header before any pixel memory is taken.
+    row("decompression bomb", Plain, StandInResponse::ok("image/png", decompressionBomb(next)), Failed, previous);
     row("connection refused", Closed, StandInResponse::ok("image/png", png), Failed, previous);
 }
 
@@ -269,6 +270,29 @@ void TestImageEx::loadDecodesByContent()
         QVERIFY(!loaded->error().isEmpty());
     QCOMPARE(QSize(holder.width(), holder.height()), held.size());
     QVERIFY(looksLike(pictureOf(holder), held));
+}
+
+void TestImageEx::largePicturesAreRefusedFromTheirHeader_data()
+{
+    QTest::addColumn<QSize>("claimed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("5700x5700 in a few KB") << QSize(5700, 5700) << true;
+    QTest::newRow("one column too wide") << QSize(2161, 700) << true;
+    QTest::newRow("one row too high") << QSize(540, 4001) << true;
+    // At the limit the header passes; these bytes then fail to decode as usual.
+    QTest::newRow("largest chart") << QSize(2160, 4000) << false;
+}
+
+void TestImageEx::largePicturesAreRefusedFromTheirHeader()
+{
+    QFETCH(QSize, claimed);
+    QFETCH(bool, refused);
+    const Expected<QImage> decoded = ImageEx::decodeByContent(decompressionBomb(next, claimed));
+    QVERIFY(!decoded.isOk());
+    const QString refusal = QStringLiteral("the picture is %1x%2 pixels, larger than the 2160x4000 of any chart")
+                                .arg(claimed.width())
+                                .arg(claimed.height());
+    QCOMPARE(decoded.error() == refusal, refused);
 }
 
 void TestImageEx::crop_data()
@@ -358,11 +382,13 @@ void TestImageEx::eachImageAsPngIsASeparateImage()
 
 void TestImageEx::displayImageIsFoundWhileACopyLives()
 {
-    DisplayImage image = DisplayImage::fromPng(encoded(next, "png"));
+    DisplayImage image = DisplayImage::fromImage(next);
     const QString id = idOf(image);
     std::optional<DisplayImage> copy = image;
     image = DisplayImage();
-    QCOMPARE(DisplayImage::find(id).png(), copy->png());
+    QCOMPARE(DisplayImage::find(id).image(), next);
+    // Leaving the application, the pixels go as PNG, decoding back to the same pixels.
+    QCOMPARE(QImage::fromData(copy->png()).convertToFormat(next.format()), next);
 
     copy.reset();
     QVERIFY(DisplayImage::find(id).isNull());
@@ -390,7 +416,7 @@ void TestImageEx::providerScalesDown()
     QFETCH(QSize, requested);
     QFETCH(QSize, shown);
 
-    const DisplayImage image = DisplayImage::fromPng(encoded(numbered({ 540, 660 }), "png"));
+    const DisplayImage image = DisplayImage::fromImage(numbered({ 540, 660 }));
     DisplayImageProvider provider;
     QSize size;
     QCOMPARE(provider.requestImage(idOf(image), &size, requested).size(), shown);

@@ -3,6 +3,7 @@
 #include "log.h"
 #include "myhttpoverrides.h"
 #include "settings.h"
+#include "singleinstance.h"
 #include "windowplacement.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -28,15 +30,33 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.meteogram.viewer"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/appicon_256.png")));
 
+    // One copy per user: a later start brings the running window to the front and ends, so the
+    // settings are never written by two processes.
+    const QString lockFilePath = SingleInstance::defaultLockFilePath();
+    SingleInstance instance(lockFilePath, SingleInstance::defaultServerName(lockFilePath));
+    if (!instance.claim()) {
+        debugPrintEx(lcScreen, QStringLiteral("-> Already running: the running window is brought to the front"));
+        return 0;
+    }
+
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QGuiApplication::installTranslator(&qtTranslations);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     AppShell shell(Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), Clock::system());
     shell.rememberPlacement(WindowPlacement::defaultFilePath());
-    if (!shell.build())
+    QQuickWindow *window = shell.build();
+    if (!window)
         return 1;
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] {
+        debugPrintEx(lcScreen, QStringLiteral("-> A later start brings the window to the front"));
+        // Back from the task bar in the state it had there: normal or maximised.
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
     return QGuiApplication::exec();
 }

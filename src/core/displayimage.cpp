@@ -1,18 +1,20 @@
 #include "displayimage.h"
 
+#include "pngencoder.h"
+
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
 
 struct DisplayImage::Payload {
     quint64 id;
-    QByteArray png;
+    QImage image;
 };
 
 namespace {
 
 // The QML image provider may run on the scene graph's loader threads, so the table of living
-// images is guarded. It holds weak references: it never keeps bytes alive on its own.
+// images is guarded. It holds weak references: it never keeps pixels alive on its own.
 class Registry {
 public:
     void add(quint64 id, std::weak_ptr<const void> entry)
@@ -55,11 +57,11 @@ DisplayImage::DisplayImage(std::shared_ptr<const Payload> payload)
 {
 }
 
-DisplayImage DisplayImage::fromPng(QByteArray png)
+DisplayImage DisplayImage::fromImage(QImage image)
 {
     static std::atomic<quint64> lastId { 0 };
     const quint64 id = ++lastId;
-    std::shared_ptr<const Payload> payload(new Payload { id, std::move(png) }, [](const Payload *p) {
+    std::shared_ptr<const Payload> payload(new Payload { id, std::move(image) }, [](const Payload *p) {
         registry().remove(p->id);
         delete p;
     });
@@ -76,9 +78,17 @@ DisplayImage DisplayImage::find(const QString &id)
     return DisplayImage(std::static_pointer_cast<const Payload>(registry().find(number)));
 }
 
+QImage DisplayImage::image() const
+{
+    return m_payload ? m_payload->image : QImage();
+}
+
 QByteArray DisplayImage::png() const
 {
-    return m_payload ? m_payload->png : QByteArray();
+    if (!m_payload)
+        return {};
+    const Expected<QByteArray> png = PngEncoder::encode(m_payload->image);
+    return png.isOk() ? png.value() : QByteArray();
 }
 
 QUrl DisplayImage::source() const

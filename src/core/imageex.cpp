@@ -5,22 +5,27 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
 
 void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<bool> done)
 {
-    _loadNetworkImage(url, context, [this, done = std::move(done)](Expected<bool> loaded) {
+    _loadNetworkImage(url, context, [this, context, done = std::move(done)](Expected<bool> loaded) {
         if (!loaded.isOk() || !loaded.value()) {
             done(std::move(loaded));
             return;
         }
-        Expected<QImage> decoded = decodeByContent(*_bytes);
-        if (!decoded.isOk()) {
-            done(Expected<bool>::fail(decoded.error()));
-            return;
-        }
-        _image = std::move(decoded.value());
-        m_headerRemoved = false;
-        done(Expected<bool>::ok(true));
+        // Decoded on a worker thread; the held picture changes back on the event loop, when the
+        // decode is done.
+        QtConcurrent::run(&ImageEx::decodeByContent, *_bytes)
+            .then(context, [this, done](Expected<QImage> decoded) {
+                if (!decoded.isOk()) {
+                    done(Expected<bool>::fail(decoded.error()));
+                    return;
+                }
+                _image = std::move(decoded.value());
+                m_headerRemoved = false;
+                done(Expected<bool>::ok(true));
+            });
     });
 }
 
@@ -56,6 +61,14 @@ Expected<QImage> ImageEx::decodeByContent(const QByteArray &bytes)
     reader.setDecideFormatFromContent(true);
     if (reader.format().isEmpty())
         return Expected<QImage>::ok(QImage());
+    const QSize size = reader.size();
+    if (size.width() > largestPicture.width() || size.height() > largestPicture.height()) {
+        return Expected<QImage>::fail(QStringLiteral("the picture is %1x%2 pixels, larger than the %3x%4 of any chart")
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(largestPicture.width())
+                                          .arg(largestPicture.height()));
+    }
     QImage image = reader.read();
     if (image.isNull())
         return Expected<QImage>::fail(reader.errorString());
@@ -102,8 +115,7 @@ Expected<QByteArray> ImageEx::bufferAsPng() const
 
 Expected<DisplayImage> ImageEx::imageAsPng() const
 {
-    Expected<QByteArray> png = bufferAsPng();
-    if (!png.isOk())
-        return Expected<DisplayImage>::fail(png.error());
-    return Expected<DisplayImage>::ok(DisplayImage::fromPng(std::move(png.value())));
+    if (_image.isNull())
+        return Expected<DisplayImage>::fail(QStringLiteral("there is no picture to show"));
+    return Expected<DisplayImage>::ok(DisplayImage::fromImage(_image));
 }

@@ -6,12 +6,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <optional>
 
 // The meteogram picture holder: downloads a picture, decodes it by its content whatever its
-// Content-Type says, cuts the header band off, and encodes the result as PNG.
+// Content-Type says (on a worker thread, so that no picture ever holds up a frame), cuts the
+// header band off, and hands the result to the screen as it is, or as PNG bytes.
 //
 // The asynchronous operations capture `this`: the caller passes as `context` the object that
 // owns this holder, so the holder outlives every completion that can still run.
@@ -19,6 +21,9 @@ class ImageEx {
 public:
     // The height in pixels of the picture's header band, which carries advertising.
     static constexpr int headerBandRows = 120;
+    // The largest picture decoded: the service's charts are 540 or 630 wide and under 1000 high;
+    // anything far larger is refused from its header, before a pixel is decoded.
+    static constexpr QSize largestPicture{2160, 4000};
 
     ImageEx() = default;
 
@@ -26,7 +31,8 @@ public:
     // a 200 answer was decoded: to a picture, or to nothing when the body is of no known picture
     // format (the held picture is dropped). Gives false for any other status and keeps the
     // picture. Fails, keeping the picture, on a network error, on a 200 answer without a
-    // Content-Type header, and when a known format does not decode (the codec's error text).
+    // Content-Type header, when a known format does not decode (the codec's error text) and
+    // when the picture is larger than largestPicture.
     void loadNetworkImage(const QString &url, QObject *context, Completion<bool> done);
 
     // Keeps the rectangle that starts at row 120 (the last row of a shorter picture), at most
@@ -42,12 +48,13 @@ public:
     // new decode. A picture held on after a non-200 answer keeps it, so it is cropped only once.
     bool headerRemoved() const;
 
-    // Fail when there is no picture. Each call encodes anew.
+    // Fail when there is no picture. bufferAsPng encodes anew at each call; imageAsPng gives
+    // the held pixels to the screen as they are, to be encoded only if they leave the application.
     Expected<QByteArray> bufferAsPng() const;
     Expected<DisplayImage> imageAsPng() const;
 
     // The decoding rule of loadNetworkImage: a null image when the bytes are of no recognised
-    // format, the codec's error when a recognised format does not decode.
+    // format, the codec's error when a recognised format does not decode or is too large.
     static Expected<QImage> decodeByContent(const QByteArray &bytes);
 
 private:

@@ -47,7 +47,7 @@ void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
 void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish &finish)
 {
     if (!answer.isOk()) {
-        warningPrintEx(lcNetwork, QStringLiteral("<!> Error during HTTP request: ") + answer.error());
+        warningPrintEx(lcNetwork, QStringLiteral("<!> Error during HTTP request: ") + loggable(answer.error()));
         return finish(Expected<Forecast>::fail(answer.error()));
     }
     if (answer.value().status != 200)
@@ -61,11 +61,11 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
         m_runStamp += _getMeteoJSVarS(body.value(), QLatin1String(name));
 
     const QString url = _makeURL();
-    debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + url);
+    debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + loggable(url));
     // The template can come from the update-info document: never let it reach a local file.
     if (!HttpClient::isFetchable(QUrl(url))) {
         const QString error = QStringLiteral("the picture address is not an http or https address: ") + url;
-        warningPrintEx(lcNetwork, QStringLiteral("<!> ") + error);
+        warningPrintEx(lcNetwork, QStringLiteral("<!> ") + loggable(error));
         return finish(Expected<Forecast>::fail(error));
     }
     _picture.loadNetworkImage(url, this, [this, finish](Expected<bool> downloaded) { onPicture(downloaded, finish); });
@@ -73,8 +73,10 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
 
 void MeteogramClient::onPicture(const Expected<bool> &downloaded, const Finish &finish)
 {
-    if (!downloaded.isOk())
+    if (!downloaded.isOk()) {
+        warningPrintEx(lcPicture, QStringLiteral("<!> The picture could not be loaded: ") + loggable(downloaded.error()));
         return finish(Expected<Forecast>::fail(downloaded.error()));
+    }
 
     // The size before any crop, whether the picture is new or held on from an earlier load.
     m_pictureWidth = _picture.width();

@@ -2,8 +2,6 @@
 
 #include "displayimage.h"
 
-#include <QBuffer>
-#include <QImageReader>
 
 DisplayImageProvider::DisplayImageProvider()
     : QQuickImageProvider(QQuickImageProvider::Image)
@@ -12,21 +10,11 @@ DisplayImageProvider::DisplayImageProvider()
 
 QImage DisplayImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    const DisplayImage image = DisplayImage::find(id);
-    if (image.isNull())
-        return {};
-    QBuffer buffer;
-    buffer.setData(image.png());
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const QSize original = reader.size();
+    const QImage image = DisplayImage::find(id).image();
     if (size)
-        *size = original;
-    // Scaling while decoding avoids holding the full-size picture when a smaller one is asked.
-    const QSize scaled = scaledSize(original, requestedSize);
-    if (scaled.isValid())
-        reader.setScaledSize(scaled);
-    return reader.read();
+        *size = image.size();
+    const QSize scaled = scaledSize(image.size(), requestedSize);
+    return scaled.isValid() ? image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
 }
 
 QSize DisplayImageProvider::scaledSize(const QSize &original, const QSize &requested)

@@ -2,16 +2,16 @@
 
 #include <QQuickImageProvider>
 
-// Serves image://display/<id>: decodes the PNG of the living DisplayImage with that id when
-// QML shows it. Register on the engine under `id`.
+// Serves image://display/<id>: the pixels of the living DisplayImage with that id, as they are,
+// when QML shows it. Register on the engine under `id`.
 class DisplayImageProvider : public QQuickImageProvider {
 public:
     static constexpr auto id = "display";
 
     DisplayImageProvider();
 
-    // A null image for an unknown id or bytes that do not decode. A requestedSize scales the
-    // picture down to fit, keeping its aspect ratio, as Image.sourceSize does for files.
+    // A null image for an unknown id. A requestedSize scales the picture down to fit, keeping
+    // its aspect ratio, as Image.sourceSize does for files.
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
 private:
