@@ -285,13 +285,45 @@ private Q_SLOTS:
         QCOMPARE(shown(load()).size(), QSize(540, 580));
     }
 
-    void onlyHttpPictureAddressesAreFetched()
+    // The template can come from outside: it never reaches a local file, and never lowers the
+    // service's https to http. A template with a line break logs it escaped.
+    void pictureAddressesThatAreRefused_data()
     {
+        QTest::addColumn<bool>("secureService");
+        QTest::addColumn<QString>("pictureTemplate");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a local file") << false << QStringLiteral("file:///etc/passwd?%row%")
+                                      << QStringLiteral("<!> the picture address is not an http or https address: "
+                                                        "file:///etc/passwd?339");
+        QTest::newRow("https lowered to http")
+            << true << QStringLiteral("http://mirror.example/p.php?row=%row%&col=%col%")
+            << QStringLiteral("<!> the picture address lowers the service's https to http: "
+                              "http://mirror.example/p.php?row=339&col=241");
+        QTest::newRow("a forged log line") << false << QStringLiteral("data:x\n[2026-12-15] -> Mask: forged")
+                                           << QStringLiteral("<!> the picture address is not an http or https "
+                                                             "address: data:x\\n[2026-12-15] -> Mask: forged");
+    }
+
+    void pictureAddressesThatAreRefused()
+    {
+        QFETCH(bool, secureService);
+        QFETCH(QString, pictureTemplate);
+        QFETCH(QString, logged);
+        TestTls::trustTestCa();
+        StandInServer service;
+        QVERIFY(secureService ? service.listenTls(TestTls::serverCert(), TestTls::serverKey()) : service.listen());
+        service.setHandler([](const StandInRequest &) { return StandInResponse::ok("text/html", goodPage); });
+        MeteogramClient client(*m_state, service.baseUrl(), m_clock);
+        m_state->setPictureUrlTemplate(pictureTemplate);
+
         LogCapture log;
-        m_state->setPictureUrlTemplate(QStringLiteral("file:///etc/passwd?%dummy%"));
-        QVERIFY(!load().isOk());
-        QCOMPARE(pictureRequests(), 0);
-        QCOMPARE(log.linesStartingWith(QStringLiteral("<!> the picture address is not an http or https address")).size(), 1);
+        std::optional<Expected<Forecast>> outcome;
+        QObject caller;
+        client._getPage(&caller, [&](Expected<Forecast> result) { outcome = std::move(result); });
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!outcome->isOk());
+        QCOMPARE(service.requests().size(), 1); // the page alone
+        QCOMPARE(log.linesStartingWith(QStringLiteral("<!>")), QStringList{logged});
     }
 
     void aReplacedLoadRunsToItsEnd()

@@ -62,9 +62,11 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
 
     const QString url = _makeURL();
     debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + loggable(url));
-    // The template can come from the update-info document: never let it reach a local file.
-    if (!HttpClient::isFetchable(QUrl(url))) {
-        const QString error = QStringLiteral("the picture address is not an http or https address: ") + url;
+    // The template can come from the update-info document: never let it reach a local file, nor
+    // send the place and the chart in the clear when the service itself is reached over https.
+    const QString refusal = pictureAddressRefusal(QUrl(url));
+    if (!refusal.isEmpty()) {
+        const QString error = refusal + url;
         warningPrintEx(lcNetwork, QStringLiteral("<!> ") + loggable(error));
         return finish(Expected<Forecast>::fail(error));
     }
@@ -100,6 +102,16 @@ void MeteogramClient::completeWithHeldPicture(const Finish &finish)
         return finish(Expected<Forecast>::fail(image.error()));
     finish(Expected<Forecast>::ok(
         Forecast{std::move(image.value()), m_runStamp, m_cacheBuster, QSize(m_pictureWidth, m_pictureHeight)}));
+}
+
+QString MeteogramClient::pictureAddressRefusal(const QUrl &url) const
+{
+    if (!HttpClient::isFetchable(url))
+        return QStringLiteral("the picture address is not an http or https address: ");
+    const bool secureService = QUrl(m_serviceUrl).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (secureService && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("the picture address lowers the service's https to http: ");
+    return {};
 }
 
 QString MeteogramClient::_makeURL()

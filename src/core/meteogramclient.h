@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 class Clock;
 class ForecastState;
@@ -43,6 +44,8 @@ public:
 private:
     using Finish = std::function<void(Expected<Forecast>)>;
     QString pageUrl() const;
+    // Why the picture may not be fetched from `url` (the start of the log line), or nothing.
+    QString pictureAddressRefusal(const QUrl &url) const;
     void onPage(const Expected<HttpResponse> &answer, const Finish &finish);
     void onPicture(const Expected<bool> &downloaded, const Finish &finish);
     void completeWithHeldPicture(const Finish &finish);

@@ -30,9 +30,10 @@ QString storedText(const std::optional<QJsonValue> &value)
 {
     if (!value)
         return QStringLiteral("null");
+    // The file can be changed outside the application: its values never start a line of their own.
     if (value->isString())
-        return value->toString();
-    return QString::fromUtf8(jsonText(*value));
+        return loggable(value->toString());
+    return loggable(QString::fromUtf8(jsonText(*value)));
 }
 
 } // namespace
@@ -147,7 +148,8 @@ void MyHomePageState::_savePreferences()
         m_store.setString(QStringLiteral("col"), m_state.cityCol());
         m_store.setBool(QStringLiteral("adv"), m_state.advRemoved());
         debugPrintEx(lcSettings, QStringLiteral("_savePreferences(): %1, %2, %3")
-                                     .arg(m_state.cityName(), m_state.cityRow(), m_state.cityCol()));
+                                     .arg(loggable(m_state.cityName()), loggable(m_state.cityRow()),
+                                          loggable(m_state.cityCol())));
     });
 }
 

@@ -6,7 +6,6 @@
 #include "quietlog.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -83,8 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QCoreApplication application(*argc, *argv);
     silenceLog();
     MyHttpOverrides::install(std::make_unique<BodyOverrides>());
-    // Pictures of up to 4 MB keep the runs fast; the path is the same as under the default limit.
-    QImageReader::setAllocationLimit(4);
+    // The application's own limits: the reader's allocation limit and the largest chart.
     return 0;
 }
 
@@ -101,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!loaded->isOk() || holder.width() == 0)
         return 0;
+    if (holder.width() > ImageEx::largestPicture.width() || holder.height() > ImageEx::largestPicture.height())
+        std::abort();
 
     const Expected<QImage> decoded = ImageEx::decodeByContent(currentBody);
     if (!decoded.isOk() || decoded.value().size() != QSize(holder.width(), holder.height()))
