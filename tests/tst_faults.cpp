@@ -238,14 +238,15 @@ private Q_SLOTS:
         QTest::newRow("HTML as the picture")
             << goodPage << StandInResponse::ok("image/png", "<!DOCTYPE html><html><body>Service unavailable</body></html>")
             << S::Failed << 1 << 1;
-        // 50 MB of no known format: the holder is emptied, nothing is drawn.
+        // Far larger than any chart: refused as it arrives, nothing is drawn.
         QTest::newRow("50 MB of noise as the picture") << goodPage << StandInResponse::ok("image/png", noise(50 << 20)) << S::Failed << 1 << 1;
-        // The reader's allocation limit refuses it before any pixel memory is taken.
+        // Refused from its header before any pixel memory is taken.
         QTest::newRow("decompression bomb") << goodPage << StandInResponse::ok("image/png", decompressionBomb()) << S::Failed << 1 << 1;
-        // 10 MB of markup after the variables: read as any page.
+        // 10 MB of markup after the variables: far more than the service's page, refused as it
+        // arrives, and no picture is asked for.
         StandInResponse large = goodPage;
         large.body += QByteArray(10 << 20, 'x');
-        QTest::newRow("10 MB page") << large << goodPicture << S::Chart << 1 << 1;
+        QTest::newRow("10 MB page") << large << goodPicture << S::Failed << 1 << 0;
     }
 
     void badAnswers()
@@ -274,8 +275,8 @@ private Q_SLOTS:
         }
     }
 
-    // A server that takes the request and never answers leaves that load pending for as long as
-    // the connection stays open; a reload meanwhile is not held up by it.
+    // A server that takes the request and never answers leaves that load pending until the
+    // connection drops or the time limit ends it; a reload meanwhile is not held up by it.
     void aSilentServerHoldsUpOnlyItsOwnLoad()
     {
         auto silent = std::make_unique<StandInServer>();

@@ -1,20 +1,39 @@
 #include "httpclient.h"
+#include "myhttpoverrides.h"
 #include "standinserver.h"
 #include "testtls.h"
 #include "updateinfo.h"
 
+#include <QDir>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTestEventLoop>
+
+Q_DECLARE_METATYPE(StandInResponse)
 
 namespace {
 
-Expected<HttpResponse> fetch(const QString &url)
+// Short limits, so that the servers that never finish are given up on quickly; far above what
+// a loopback answer needs.
+constexpr std::chrono::milliseconds inactivityLimit(500);
+constexpr std::chrono::milliseconds requestLimit(2000);
+const QString noAnswer = QStringLiteral("the server did not answer for 0.5 s");
+
+Expected<HttpResponse> fetch(const QString &url, qint64 maxBodyBytes = HttpClient::defaultMaxBodyBytes)
 {
     std::optional<Expected<HttpResponse>> result;
-    QObject context;
-    HttpClient::get(QUrl(url), &context, [&](Expected<HttpResponse> answer) { result = std::move(answer); });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
-        return Expected<HttpResponse>::fail(QStringLiteral("test: no answer"));
-    return *result;
+    // A real event loop: the stand-in in this process writes its answers as fast as they go.
+    QTestEventLoop loop;
+    HttpClient::get(
+        QUrl(url), &loop,
+        [&](Expected<HttpResponse> answer) {
+            result = std::move(answer);
+            loop.exitLoop();
+        },
+        maxBodyBytes);
+    // Far beyond the request limit: a request that outlives it is a fault of its own.
+    loop.enterLoopMSecs(30000);
+    return result ? *result : Expected<HttpResponse>::fail(QStringLiteral("test: no answer"));
 }
 
 QString updateInfo(const QString &url)
@@ -27,24 +46,60 @@ QString updateInfo(const QString &url)
     return *text;
 }
 
+int entriesIn(const QString &directory)
+{
+    return int(QDir(directory).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// What a request holds while it lives: a thread of its client, descriptors for the thread's
+// wake-up and the connection (and, with the stand-in in this process, the server's end).
+int threadCount()
+{
+    return entriesIn(QStringLiteral("/proc/self/task"));
+}
+
+int descriptorCount()
+{
+    return entriesIn(QStringLiteral("/proc/self/fd"));
+}
+
 HttpResponse withContentType(const QByteArray &contentType, const QByteArray &body)
 {
     HttpResponse response;
     response.status = 200;
     if (!contentType.isNull())
-        response.headers.append({"content-type", contentType});
+        response.headers.append({ "content-type", contentType });
     response.body = body;
     return response;
 }
 
 } // namespace
 
-class TestHttpClient : public QObject
-{
+class TestHttpClient : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { TestTls::trustTestCa(); }
+    void initTestCase()
+    {
+        m_restingThreads = threadCount();
+        TestTls::trustTestCa();
+        MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(inactivityLimit, requestLimit));
+        QVERIFY(m_good.listen());
+        m_good.setHandler([](const StandInRequest &request) {
+            const QString path = request.url().path();
+            return path.startsWith(QLatin1String("/status/")) ? StandInResponse::status(path.mid(8).toInt())
+                                                              : StandInResponse::ok("text/plain", "good");
+        });
+        // The first plain and TLS requests set up what the process keeps for good (the TLS
+        // library, its certificates), so that later counts of threads and descriptors compare.
+        StandInServer tls;
+        QVERIFY(tls.listenTls(TestTls::serverCert(), TestTls::serverKey()));
+        tls.setHandler([](const StandInRequest &) { return StandInResponse::ok("text/plain", "good"); });
+        QVERIFY(fetch(tls.baseUrl() + QStringLiteral("/")).isOk());
+        QVERIFY(fetch(m_good.baseUrl() + QStringLiteral("/")).isOk());
+    }
+
+    void cleanupTestCase() { MyHttpOverrides::install(std::make_unique<MyHttpOverrides>()); }
 
     void bodyAsText_data()
     {
@@ -53,16 +108,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("decodes");
         QTest::addColumn<QString>("text");
         const QByteArray russian = QStringLiteral("Гусев").toUtf8();
-        QTest::newRow("JSON without charset is UTF-8") << QByteArray("application/json") << russian << true << QStringLiteral("Гусев");
-        QTest::newRow("named charset") << QByteArray("text/html; charset=UTF-8") << russian << true << QStringLiteral("Гусев");
-        QTest::newRow("quoted charset") << QByteArray("text/plain; charset=\"windows-1251\"") << QByteArray("\xc3\xf3\xf1\xe5\xe2") << true << QStringLiteral("Гусев");
-        QTest::newRow("text without charset is Latin-1") << QByteArray("text/html") << russian << true << QString::fromLatin1(russian);
+        QTest::newRow("JSON without charset is UTF-8")
+            << QByteArray("application/json") << russian << true << QStringLiteral("Гусев");
+        QTest::newRow("named charset") << QByteArray("text/html; charset=UTF-8") << russian << true
+                                       << QStringLiteral("Гусев");
+        QTest::newRow("quoted charset") << QByteArray("text/plain; charset=\"windows-1251\"")
+                                        << QByteArray("\xc3\xf3\xf1\xe5\xe2") << true << QStringLiteral("Гусев");
+        QTest::newRow("text without charset is Latin-1")
+            << QByteArray("text/html") << russian << true << QString::fromLatin1(russian);
         QTest::newRow("no Content-Type is Latin-1") << QByteArray() << russian << true << QString::fromLatin1(russian);
-        QTest::newRow("unknown charset counts as none") << QByteArray("text/html; charset=klingon") << russian << true << QString::fromLatin1(russian);
-        QTest::newRow("unknown charset on JSON") << QByteArray("application/json; charset=klingon") << russian << true << QStringLiteral("Гусев");
-        QTest::newRow("byte-order mark kept") << QByteArray("text/html; charset=utf-8") << QByteArray("\xef\xbb\xbfx") << true << QStringLiteral("\ufeffx");
-        QTest::newRow("bytes that do not decode") << QByteArray("text/html; charset=utf-8") << QByteArray("\xff\xfe\xfd") << false << QString();
-        QTest::newRow("Content-Type that does not parse") << QByteArray("text") << QByteArray("x") << false << QString();
+        QTest::newRow("unknown charset counts as none")
+            << QByteArray("text/html; charset=klingon") << russian << true << QString::fromLatin1(russian);
+        QTest::newRow("unknown charset on JSON")
+            << QByteArray("application/json; charset=klingon") << russian << true << QStringLiteral("Гусев");
+        QTest::newRow("byte-order mark kept") << QByteArray("text/html; charset=utf-8") << QByteArray("\xef\xbb\xbfx")
+                                              << true << QStringLiteral("\ufeffx");
+        QTest::newRow("bytes that do not decode")
+            << QByteArray("text/html; charset=utf-8") << QByteArray("\xff\xfe\xfd") << false << QString();
+        QTest::newRow("Content-Type that does not parse")
+            << QByteArray("text") << QByteArray("x") << false << QString();
         QTest::newRow("broken parameter") << QByteArray("text/html; charset") << QByteArray("x") << false << QString();
     }
 
@@ -166,10 +230,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
         const QByteArray json = QStringLiteral(R"({"build":"7","note":"Новая"})").toUtf8();
-        QTest::newRow("200 JSON without charset") << 200 << QByteArray("application/json") << json << QString::fromUtf8(json);
+        QTest::newRow("200 JSON without charset")
+            << 200 << QByteArray("application/json") << json << QString::fromUtf8(json);
         QTest::newRow("404") << 404 << QByteArray("application/json") << json << QStringLiteral("{}");
         QTest::newRow("500") << 500 << QByteArray("application/json") << json << QStringLiteral("{}");
-        QTest::newRow("undecodable") << 200 << QByteArray("application/json; charset=utf-8") << QByteArray("\xff") << QStringLiteral("{}");
+        QTest::newRow("undecodable") << 200 << QByteArray("application/json; charset=utf-8") << QByteArray("\xff")
+                                     << QStringLiteral("{}");
     }
 
     void updateInfoFallsBackToAnEmptyObject()
@@ -199,13 +265,167 @@ private Q_SLOTS:
 
         StandInServer untrusted;
         QVERIFY(untrusted.listenTls(TestTls::untrustedCert(), TestTls::untrustedKey()));
-        untrusted.setHandler([](const StandInRequest &) { return StandInResponse::ok("application/json", R"({"build":"2"})"); });
+        untrusted.setHandler(
+            [](const StandInRequest &) { return StandInResponse::ok("application/json", R"({"build":"2"})"); });
         QCOMPARE(updateInfo(untrusted.baseUrl() + QStringLiteral("/info.json")), QStringLiteral("{}"));
         QVERIFY(untrusted.requests().isEmpty());
 
         // No address configured: nothing is sent.
         QCOMPARE(updateInfo(QString()), QStringLiteral("{}"));
     }
+
+    // Only a real status, with the error Qt pairs with it, is an answer.
+    void statuses_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("answer");
+        for (const int status : { 200, 204, 304, 400, 401, 403, 404, 407, 410, 418, 429, 500, 501, 502, 503, 599 })
+            QTest::addRow("%d", status) << status << true;
+        QTest::newRow("600") << 600 << false;
+        QTest::newRow("999") << 999 << false;
+    }
+
+    void statuses()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, answer);
+        const auto outcome = fetch(m_good.baseUrl() + QStringLiteral("/status/%1").arg(status));
+        QCOMPARE(outcome.isOk(), answer);
+        if (answer)
+            QCOMPARE(outcome.value().status, status);
+    }
+
+    void bodyCap_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("answer");
+        for (const bool chunked : { false, true }) {
+            const char *framing = chunked ? "chunked" : "with its length";
+            QTest::addRow("as large as the cap, %s", framing) << qint64(1000) << chunked << true;
+            QTest::addRow("a byte larger, %s", framing) << qint64(1001) << chunked << false;
+        }
+    }
+
+    void bodyCap()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, chunked);
+        QFETCH(bool, answer);
+        StandInServer server;
+        QVERIFY(server.listen());
+        server.setHandler(
+            [&](const StandInRequest &) { return StandInResponse::streamed("text/plain", size, chunked); });
+        const auto outcome = fetch(server.baseUrl() + QStringLiteral("/"), 1000);
+        QCOMPARE(outcome.isOk(), answer);
+        if (answer)
+            QCOMPARE(outcome.value().body, QByteArray(size, 'x'));
+        else
+            QCOMPARE(outcome.error(), QStringLiteral("the answer is larger than 1000 bytes"));
+    }
+
+    // Each row a server that never finishes, or finishes with something nobody should hold.
+    // The request ends within its limits with a clear reason, takes its thread and descriptors
+    // with it, and the next request is served as ever.
+    void hostileServers_data()
+    {
+        QTest::addColumn<StandInResponse>("answer");
+        QTest::addColumn<bool>("stallsTls");
+        QTest::addColumn<qint64>("maxBodyBytes");
+        QTest::addColumn<QString>("failure"); // empty: the request gets the good server's answer
+
+        const qint64 cap = HttpClient::defaultMaxBodyBytes;
+        const QString tooLarge = QStringLiteral("the answer is larger than %1 bytes");
+        const QString refused
+            = QStringLiteral("refused to follow a redirect to %1: only http and https addresses are fetched");
+        QTest::newRow("silent after accept") << StandInResponse::silent() << false << cap << noAnswer;
+        QTest::newRow("stalled TLS handshake") << StandInResponse() << true << cap << noAnswer;
+        QTest::newRow("endless chunked body")
+            << StandInResponse::endless("text/plain") << false << qint64(1 << 20) << tooLarge.arg(1 << 20);
+        QTest::newRow("300 MB body") << StandInResponse::streamed("application/octet-stream", 300'000'000) << false
+                                     << cap << tooLarge.arg(cap);
+        QTest::newRow("300 MB body, chunked") << StandInResponse::streamed("application/octet-stream", 300'000'000,
+            true) << false << cap << tooLarge.arg(cap);
+        QTest::newRow("gzip bomb") << StandInResponse::gzipBomb("text/plain") << false << cap
+                                   << QStringLiteral("the answer could not be decompressed");
+        QTest::newRow("slow drip") << StandInResponse::drip("text/plain", QByteArray(1000, 'x'), 100) << false << cap
+                                   << QStringLiteral("the answer took longer than 2 s");
+        QTest::newRow("redirect to file:")
+            << StandInResponse::redirect("file:///etc/passwd") << false << cap << refused.arg("file:///etc/passwd");
+        QTest::newRow("redirect to data:") << StandInResponse::redirect("data:text/plain,hello") << false << cap
+                                           << refused.arg("data:text/plain,hello");
+        QTest::newRow("redirect to loopback")
+            << StandInResponse::redirect((m_good.baseUrl() + QStringLiteral("/moved")).toLatin1()) << false << cap
+            << QString();
+    }
+
+    void hostileServers()
+    {
+        QFETCH(StandInResponse, answer);
+        QFETCH(bool, stallsTls);
+        QFETCH(qint64, maxBodyBytes);
+        QFETCH(QString, failure);
+        StandInServer hostile;
+        QVERIFY(stallsTls ? hostile.listenSilently(QStringLiteral("https")) : hostile.listen());
+        hostile.setHandler([&](const StandInRequest &) { return answer; });
+        QVERIFY(atRest());
+        const int descriptors = descriptorCount();
+
+        const auto outcome = fetch(hostile.baseUrl() + QStringLiteral("/"), maxBodyBytes);
+        if (failure.isEmpty()) {
+            QVERIFY2(outcome.isOk(), qPrintable(outcome.error()));
+            QCOMPARE(outcome.value().body, QByteArray("good"));
+        } else {
+            QVERIFY(!outcome.isOk());
+            QCOMPARE(outcome.error(), failure);
+        }
+        QTRY_COMPARE(threadCount(), m_restingThreads);
+        QTRY_COMPARE(descriptorCount(), descriptors);
+        const auto next = fetch(m_good.baseUrl() + QStringLiteral("/"));
+        QVERIFY2(next.isOk(), qPrintable(next.error()));
+        QCOMPARE(next.value().body, QByteArray("good"));
+    }
+
+    // Requests that hang hold a thread each while they last, no more, and give everything back
+    // when their limit ends them.
+    void manyRequestsToASilentServer()
+    {
+        constexpr int requests = 100;
+        StandInServer silent;
+        QVERIFY(silent.listen());
+        silent.setHandler([](const StandInRequest &) { return StandInResponse::silent(); });
+        QVERIFY(atRest());
+        const int descriptors = descriptorCount();
+
+        QObject context;
+        QStringList failures;
+        for (int i = 0; i < requests; ++i) {
+            HttpClient::get(
+                QUrl(silent.baseUrl() + QStringLiteral("/%1").arg(i)), &context, [&](Expected<HttpResponse> outcome) {
+                    failures.append(outcome.isOk() ? QStringLiteral("answered") : outcome.error());
+                });
+        }
+        int peakThreads = m_restingThreads;
+        QTRY_VERIFY_WITH_TIMEOUT((peakThreads = qMax(peakThreads, threadCount()), failures.size() == requests), 30000);
+        qInfo("%d hanging requests: at most %d threads, %d at rest", requests, peakThreads, m_restingThreads);
+        QCOMPARE_LE(peakThreads, m_restingThreads + requests);
+        QCOMPARE(failures, QStringList(requests, noAnswer));
+        QTRY_COMPARE(threadCount(), m_restingThreads);
+        QTRY_COMPARE(descriptorCount(), descriptors);
+    }
+
+private:
+    // Waits for the level that counts compare with: only the threads that were there before any
+    // request, and no connection left at the good server.
+    bool atRest() const
+    {
+        return QTest::qWaitFor(
+            [this] { return threadCount() == m_restingThreads && m_good.findChildren<QTcpSocket *>().isEmpty(); });
+    }
+
+    // Answers "good" to every request, and the statuses of /status/N.
+    StandInServer m_good;
+    int m_restingThreads = 0;
 };
 
 QTEST_GUILESS_MAIN(TestHttpClient)

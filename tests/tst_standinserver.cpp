@@ -3,15 +3,20 @@
 #include "standinserver.h"
 #include "testtls.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTestEventLoop>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(StandInResponse)
 
 class TestStandInServer : public QObject {
     Q_OBJECT
@@ -35,6 +40,13 @@ private Q_SLOTS:
     void hangKeepsTheRequestOpenUntilAborted();
     void redirectIsFollowed();
     void headersAreSentVerbatim();
+    void bodiesMadeOfPieces_data();
+    void bodiesMadeOfPieces();
+    void endlessBodyLastsUntilTheClientLeaves();
+    void silentListener_data();
+    void silentListener();
+    void hugePictureIsSmallOnTheWire();
+    void misbehavingService();
 
     void parser_data();
     void parser();
@@ -44,6 +56,7 @@ private Q_SLOTS:
 
 private:
     QNetworkReply *get(const QString &url);
+    static QByteArray readUntil(QNetworkReply *reply, qint64 bytes);
     static bool finish(QNetworkReply *reply);
     static int socketsOf(const StandInServer &server);
 
@@ -74,6 +87,25 @@ bool TestStandInServer::finish(QNetworkReply *reply)
 {
     QSignalSpy finished(reply, &QNetworkReply::finished);
     return reply->isFinished() || finished.wait(10000);
+}
+
+// What the reply gives until it has given that many bytes or has finished. Waits in a real
+// event loop: the server in this process writes only while events are processed.
+QByteArray TestStandInServer::readUntil(QNetworkReply *reply, qint64 bytes)
+{
+    QByteArray body;
+    QTestEventLoop loop;
+    const auto take = [&] {
+        body += reply->readAll();
+        if (body.size() >= bytes || reply->isFinished())
+            loop.exitLoop();
+    };
+    connect(reply, &QNetworkReply::readyRead, &loop, take);
+    connect(reply, &QNetworkReply::finished, &loop, take);
+    take();
+    if (body.size() < bytes && !reply->isFinished())
+        loop.enterLoopMSecs(10000);
+    return body;
 }
 
 int TestStandInServer::socketsOf(const StandInServer &server)
@@ -294,6 +326,113 @@ void TestStandInServer::headersAreSentVerbatim()
     QCOMPARE(reply->rawHeader("Content-Length"), QByteArray("4"));
     QCOMPARE(reply->rawHeader("Connection"), QByteArray("close"));
     QCOMPARE(reply->readAll(), QByteArray("body"));
+}
+
+void TestStandInServer::bodiesMadeOfPieces_data()
+{
+    QTest::addColumn<StandInResponse>("response");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("transferEncoding");
+
+    QTest::newRow("drip") << StandInResponse::drip("text/plain", "abc", 10) << QByteArray("abc") << QByteArray();
+    QTest::newRow("streamed with its length")
+        << StandInResponse::streamed("text/plain", 3 << 20) << QByteArray(3 << 20, 'x') << QByteArray();
+    QTest::newRow("streamed chunked") << StandInResponse::streamed("text/plain", 200000, true)
+                                      << QByteArray(200000, 'x') << QByteArray("chunked");
+    // Small enough for Qt to inflate whole: the repeated segments make one valid stream.
+    QTest::newRow("gzip bomb") << StandInResponse::gzipBomb("text/plain", 4 << 20) << QByteArray(4 << 20, '\0')
+                               << QByteArray();
+}
+
+void TestStandInServer::bodiesMadeOfPieces()
+{
+    QFETCH(StandInResponse, response);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, transferEncoding);
+
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setHandler([&](const StandInRequest &) { return response; });
+    QNetworkReply *reply = get(server.baseUrl() + QStringLiteral("/"));
+    QVERIFY(readUntil(reply, body.size() + 1) == body);
+    QVERIFY(reply->isFinished());
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->rawHeader("Transfer-Encoding"), transferEncoding);
+    QTRY_COMPARE(socketsOf(server), 0);
+}
+
+void TestStandInServer::endlessBodyLastsUntilTheClientLeaves()
+{
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setHandler([](const StandInRequest &) { return StandInResponse::endless("text/plain"); });
+    QNetworkReply *reply = get(server.baseUrl() + QStringLiteral("/"));
+    // Qt reads a chunked body ahead without bound unless told otherwise.
+    reply->setReadBufferSize(64 * 1024);
+    QCOMPARE_GE(readUntil(reply, 8 << 20).size(), 8 << 20);
+    QVERIFY(!reply->isFinished());
+    QCOMPARE(reply->rawHeader("Transfer-Encoding"), QByteArray("chunked"));
+
+    reply->abort();
+    QTRY_COMPARE(socketsOf(server), 0);
+}
+
+void TestStandInServer::silentListener_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("http") << QStringLiteral("http");
+    QTest::newRow("https") << QStringLiteral("https");
+}
+
+void TestStandInServer::silentListener()
+{
+    QFETCH(QString, scheme);
+    StandInServer server;
+    QVERIFY(server.listenSilently(scheme));
+    QCOMPARE(server.baseUrl(), QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(server.port()));
+    QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/")));
+    request.setTransferTimeout(200);
+    QNetworkReply *reply = m_manager->get(request);
+    QVERIFY(finish(reply));
+
+    QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+    QCOMPARE(server.connectionCount(), 1);
+    QVERIFY(server.requests().isEmpty());
+    // The client may keep a connection whose handshake it gave up on until it goes itself.
+    m_manager.reset();
+    QTRY_COMPARE(socketsOf(server), 0);
+}
+
+void TestStandInServer::hugePictureIsSmallOnTheWire()
+{
+    QByteArray png = StandInResponse::hugePicture().body;
+    QCOMPARE_LT(png.size(), 64 * 1024);
+    QBuffer buffer(&png);
+    QImageReader reader(&buffer);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    QCOMPARE(reader.size(), QSize(5700, 5700));
+}
+
+void TestStandInServer::misbehavingService()
+{
+    MeteogramStandIn::Options options;
+    options.pageMisbehaviour = StandInResponse::Misbehaviour::RedirectToFile;
+    options.pictureMisbehaviour = StandInResponse::Misbehaviour::HugePicture;
+    StandInServer server;
+    QVERIFY(server.listen());
+    server.setHandler(MeteogramStandIn::handler(options));
+
+    QNetworkReply *page = get(server.baseUrl() + QLatin1String(MeteogramStandIn::pagePath));
+    QVERIFY(finish(page));
+    QCOMPARE(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302);
+    QCOMPARE(page->rawHeader("Location"), QByteArray("file:///etc/passwd"));
+    QNetworkReply *picture = get(server.baseUrl() + QLatin1String(MeteogramStandIn::picturePath));
+    QVERIFY(finish(picture));
+    QCOMPARE(picture->readAll(), StandInResponse::hugePicture().body);
+    // The other routes answer as ever.
+    QNetworkReply *updateInfo = get(server.baseUrl() + QLatin1String(MeteogramStandIn::updateInfoPath));
+    QVERIFY(finish(updateInfo));
+    QCOMPARE(updateInfo->readAll(), options.updateInfo);
 }
 
 void TestStandInServer::parser_data()

@@ -6,32 +6,181 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace {
 
 constexpr int maximumRedirects = 5;
+// How much of the body Qt may read ahead of this side. Without a bound, Qt reads a chunked body
+// for as long as bytes keep coming before it hands any of them over: gigabytes, past every cap.
+constexpr qint64 readAheadBytes = 256 * 1024;
 
-// A reply whose error is about the answer's content or the server (4xx, 5xx) still is an answer;
-// every other error means there is no complete answer.
+// A limit as people read it: "30 s", "0.3 s".
+QString inSeconds(std::chrono::milliseconds limit)
+{
+    return QStringLiteral("%1 s").arg(double(limit.count()) / 1000.0);
+}
+
+// Qt reports no error with a 1xx-3xx status, and with a 4xx or 5xx one the content or server
+// error it maps from that status. Any other pairing means the request broke down after the
+// status line (a 200 whose body does not decompress comes as UnknownContentError, the very
+// code a 4xx can map to), and a number outside 100-599 is no HTTP status at all.
 bool isAnswer(const QNetworkReply *reply)
 {
-    const int code = reply->error();
-    const bool hasStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    const bool answerError = (code > 200 && code < 300) || (code > 400 && code < 500);
-    return hasStatus && (code == QNetworkReply::NoError || answerError);
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid())
+        return false;
+    const int status = statusAttribute.toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (status >= 100 && status < 400)
+        return error == QNetworkReply::NoError;
+    if (status >= 400 && status < 500) {
+        return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+            || error == QNetworkReply::ProtocolInvalidOperationError // 400, 418
+            || error == QNetworkReply::ProxyAuthenticationRequiredError; // 407
+    }
+    if (status >= 500 && status < 600)
+        return error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
+    return false;
 }
 
-HttpResponse toResponse(QNetworkReply *reply)
+// Why a request that failed on the way, or ended with an error that no answer comes with, has
+// no answer, in one line.
+QString failureOf(const QNetworkReply *reply)
 {
-    HttpResponse response;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.headers = reply->rawHeaderPairs();
-    response.body = reply->readAll();
-    return response;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (reply->error()) {
+    case QNetworkReply::ProtocolUnknownError:
+        if (status >= 300 && status < 400) {
+            const QUrl target = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+            if (!HttpClient::isFetchable(target)) {
+                return QStringLiteral("refused to follow a redirect to %1: only http and https addresses are fetched")
+                    .arg(target.toDisplayString());
+            }
+        }
+        break;
+    case QNetworkReply::UnknownContentError:
+        if (status >= 200 && status < 300)
+            return QStringLiteral("the answer could not be decompressed");
+        break;
+    default:
+        break;
+    }
+    return reply->errorString().simplified();
 }
 
-struct MediaType
-{
+// One GET from start to end: its reply, the whole-request deadline, the body read so far, and
+// who waits for the outcome. A child of the request's client; when the request ends, with an
+// answer or not, the client goes, and with it the reply, the connection and the client's thread.
+class Transfer : public QObject {
+public:
+    Transfer(QNetworkAccessManager *client, const QUrl &url, qint64 maxBodyBytes, QObject *context,
+        Completion<HttpResponse> done)
+        : QObject(client)
+        , m_inactivityLimit(MyHttpOverrides::current().inactivityLimit())
+        , m_maxBodyBytes(maxBodyBytes)
+        , m_context(context)
+        , m_done(std::move(done))
+    {
+        QNetworkRequest request(url);
+        request.setMaximumRedirectsAllowed(maximumRedirects);
+        // Qt restarts this on every byte that arrives; it covers connecting and the TLS
+        // handshake too, and aborts the reply when it runs out.
+        request.setTransferTimeout(int(m_inactivityLimit.count()));
+        // Qt bounds its reading ahead only on HTTP/1.1, and a connection that carries a single
+        // request gains nothing from HTTP/2.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        m_reply = client->get(request);
+        m_reply->setParent(client);
+        m_reply->setReadBufferSize(readAheadBytes);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, &Transfer::checkDeclaredLength);
+        connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+            if (!takeBody())
+                fail(tooLarge());
+        });
+        // Qt does not always finish a reply after an error: a body that fails to decompress
+        // stalls it for good while the read-ahead is bounded. An error that no answer comes with
+        // ends the request at once.
+        connect(m_reply, &QNetworkReply::errorOccurred, this, [this] {
+            if (!isAnswer(m_reply))
+                fail(failure());
+        });
+        connect(m_reply, &QNetworkReply::finished, this, &Transfer::finish);
+
+        const std::chrono::milliseconds requestLimit = MyHttpOverrides::current().requestLimit();
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this, requestLimit] {
+            fail(QStringLiteral("the answer took longer than %1").arg(inSeconds(requestLimit)));
+        });
+        m_deadline.start(requestLimit);
+    }
+
+private:
+    QString tooLarge() const { return QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBodyBytes); }
+
+    QString failure() const
+    {
+        // Nothing but the transfer timeout aborts the reply, and an aborted reply is closed.
+        if (!m_reply->isOpen())
+            return QStringLiteral("the server did not answer for %1").arg(inSeconds(m_inactivityLimit));
+        return failureOf(m_reply);
+    }
+
+    // Moves what has arrived into the body, never more than one byte past the cap; false once
+    // the body is past it.
+    bool takeBody()
+    {
+        m_body += m_reply->read(m_maxBodyBytes + 1 - m_body.size());
+        return m_body.size() <= m_maxBodyBytes;
+    }
+
+    // A body announced as too large is refused before any of it is read. The headers of a
+    // redirect that Qt follows come here too: its body is not the answer's.
+    void checkDeclaredLength()
+    {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((status < 300 || status >= 400) && length.isValid() && length.toLongLong() > m_maxBodyBytes)
+            fail(tooLarge());
+    }
+
+    void finish()
+    {
+        if (!m_reply->isOpen() || !isAnswer(m_reply))
+            return fail(failure());
+        // A reply may finish with bytes that no readyRead announced.
+        if (!takeBody())
+            return fail(tooLarge());
+        HttpResponse response;
+        response.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.headers = m_reply->rawHeaderPairs();
+        response.body = std::move(m_body);
+        end(Expected<HttpResponse>::ok(std::move(response)));
+    }
+
+    void fail(const QString &reason) { end(Expected<HttpResponse>::fail(reason)); }
+
+    // The request's one end. The reply is not aborted but deleted with its client: Qt reports
+    // only a reply's first error, so an abort after an error status would pass for that status.
+    void end(Expected<HttpResponse> outcome)
+    {
+        m_deadline.stop();
+        m_reply->disconnect(this);
+        parent()->deleteLater();
+        if (m_context)
+            m_done(std::move(outcome));
+    }
+
+    const std::chrono::milliseconds m_inactivityLimit;
+    const qint64 m_maxBodyBytes;
+    const QPointer<QObject> m_context;
+    const Completion<HttpResponse> m_done;
+    QNetworkReply *m_reply = nullptr;
+    QTimer m_deadline;
+    QByteArray m_body;
+};
+
+struct MediaType {
     QByteArray type;
     std::optional<QByteArray> charset;
 };
@@ -40,7 +189,7 @@ struct MediaType
 std::optional<MediaType> parseMediaType(const QByteArray &value)
 {
     const QList<QByteArray> parts = value.split(';');
-    MediaType media{parts.first().trimmed().toLower(), std::nullopt};
+    MediaType media { parts.first().trimmed().toLower(), std::nullopt };
     const qsizetype slash = media.type.indexOf('/');
     if (slash <= 0 || slash == media.type.size() - 1 || media.type.indexOf('/', slash + 1) >= 0
         || media.type.contains(' '))
@@ -114,7 +263,7 @@ bool HttpClient::isFetchable(const QUrl &url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse> done)
+void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes)
 {
     if (!isFetchable(url)) {
         const QString error = QStringLiteral("refused to fetch %1: only http and https addresses are fetched")
@@ -125,18 +274,6 @@ void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse>
         return;
     }
 
-    QNetworkAccessManager *client = MyHttpOverrides::current().createHttpClient();
-    QNetworkRequest request(url);
-    request.setMaximumRedirectsAllowed(maximumRedirects);
-    QNetworkReply *reply = client->get(request);
-    reply->setParent(client);
-    // The client, and with it the connection, goes when the request has ended, whether or not
-    // anybody still waits for the answer.
-    QObject::connect(reply, &QNetworkReply::finished, client, &QObject::deleteLater);
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
-        if (isAnswer(reply))
-            done(Expected<HttpResponse>::ok(toResponse(reply)));
-        else
-            done(Expected<HttpResponse>::fail(reply->errorString()));
-    });
+    // The transfer belongs to the client it is given and ends by deleting it.
+    new Transfer(MyHttpOverrides::current().createHttpClient(), url, maxBodyBytes, context, std::move(done));
 }

@@ -10,8 +10,7 @@
 #include <QUrl>
 
 // One answer of an HTTP server: status, headers and the whole body.
-struct HttpResponse
-{
+struct HttpResponse {
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -26,10 +25,15 @@ struct HttpResponse
 
 // The one GET path of the application. Every request opens a fresh connection (a client
 // made by the process-wide factory, deleted when the request has ended), verifies
-// certificates, follows at most 5 redirects, adds no headers and no time limit of its own,
-// and refuses every address that is not http or https.
+// certificates, follows at most 5 redirects, adds no headers, and refuses every address that
+// is not http or https, as a first address or as a redirect's target. Every request ends: it
+// fails when the server sends nothing for the factory's inactivity limit, when the whole
+// request outlasts its request limit, or when the body grows past maxBodyBytes; no more than
+// that is ever held. Only a real HTTP status (100-599) counts as an answer.
 namespace HttpClient {
+constexpr qint64 defaultMaxBodyBytes = 16 * 1024 * 1024;
+
 // Whether the application ever fetches this address: http and https with a host, nothing else.
 bool isFetchable(const QUrl &url);
-void get(const QUrl &url, QObject *context, Completion<HttpResponse> done);
-}
+void get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes = defaultMaxBodyBytes);
+} // namespace HttpClient

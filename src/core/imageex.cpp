@@ -31,7 +31,10 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
 
 void ImageEx::_loadNetworkImage(const QString &url, QObject *context, Completion<bool> done)
 {
-    HttpClient::get(QUrl(url), context, [this, done = std::move(done)](Expected<HttpResponse> answer) {
+    // The service's charts are PNGs of some tens of kilobytes.
+    constexpr qint64 maxPictureBytes = 4 << 20;
+    HttpClient::get(
+        QUrl(url), context, [this, done = std::move(done)](Expected<HttpResponse> answer) {
         if (!answer.isOk()) {
             done(Expected<bool>::fail(answer.error()));
             return;
@@ -47,7 +50,8 @@ void ImageEx::_loadNetworkImage(const QString &url, QObject *context, Completion
         }
         _bytes = std::move(response.body);
         done(Expected<bool>::ok(true));
-    });
+    },
+        maxPictureBytes);
 }
 
 Expected<QImage> ImageEx::decodeByContent(const QByteArray &bytes)

@@ -12,6 +12,8 @@
 namespace {
 
 const QString ntype = QStringLiteral("0u");
+// The service's page is a few kilobytes of markup: a megabyte is far more than it ever sends.
+constexpr qint64 maxPageBytes = 1 << 20;
 const QString lang = QStringLiteral("en");
 
 } // namespace
@@ -41,7 +43,8 @@ void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
     };
     const QString url = pageUrl();
     debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + url);
-    HttpClient::get(QUrl(url), this, [this, finish](Expected<HttpResponse> answer) { onPage(answer, finish); });
+    HttpClient::get(
+        QUrl(url), this, [this, finish](Expected<HttpResponse> answer) { onPage(answer, finish); }, maxPageBytes);
 }
 
 void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish &finish)

@@ -10,6 +10,12 @@ std::unique_ptr<MyHttpOverrides> &installed()
 }
 } // namespace
 
+MyHttpOverrides::MyHttpOverrides(std::chrono::milliseconds inactivityLimit, std::chrono::milliseconds requestLimit)
+    : m_inactivityLimit(inactivityLimit)
+    , m_requestLimit(requestLimit)
+{
+}
+
 QNetworkAccessManager *MyHttpOverrides::createHttpClient() const
 {
     return new QNetworkAccessManager;

@@ -1,20 +1,36 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 class QNetworkAccessManager;
 
-// The process-wide factory of HTTP clients. Every request makes a fresh client here and deletes
-// it when the request has ended, so no connection is reused between requests.
-class MyHttpOverrides
-{
+// The process-wide factory of HTTP clients, and the time limits of every request. Every request
+// makes a fresh client here and deletes it when the request has ended, so no connection is
+// reused between requests.
+class MyHttpOverrides {
 public:
+    static constexpr std::chrono::milliseconds defaultInactivityLimit = std::chrono::seconds(30);
+    static constexpr std::chrono::milliseconds defaultRequestLimit = std::chrono::seconds(120);
+
+    explicit MyHttpOverrides(std::chrono::milliseconds inactivityLimit = defaultInactivityLimit,
+        std::chrono::milliseconds requestLimit = defaultRequestLimit);
     virtual ~MyHttpOverrides() = default;
 
     // A new client with the platform's defaults: certificates verified in the ordinary way
-    // (against the default TLS configuration), no time limit. The caller owns it.
+    // (against the default TLS configuration). The caller owns it.
     virtual QNetworkAccessManager *createHttpClient() const;
+
+    // How long a request may go without a byte arriving: connecting, the TLS handshake and
+    // every pause in the answer count.
+    std::chrono::milliseconds inactivityLimit() const { return m_inactivityLimit; }
+    // How long a whole request may take, redirects included, however steadily bytes arrive.
+    std::chrono::milliseconds requestLimit() const { return m_requestLimit; }
 
     static void install(std::unique_ptr<MyHttpOverrides> overrides);
     static const MyHttpOverrides &current();
+
+private:
+    std::chrono::milliseconds m_inactivityLimit;
+    std::chrono::milliseconds m_requestLimit;
 };

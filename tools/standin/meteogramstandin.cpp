@@ -27,6 +27,10 @@ StandInServer::Handler MeteogramStandIn::handler(const Options &options)
             return StandInResponse::status(404);
         const QUrl url = request.url();
         const QString path = url.path();
+        if (path == QLatin1String(pagePath) && options.pageMisbehaviour)
+            return StandInResponse::misbehaving(*options.pageMisbehaviour, "text/html; charset=utf-8");
+        if (path == QLatin1String(picturePath) && options.pictureMisbehaviour)
+            return StandInResponse::misbehaving(*options.pictureMisbehaviour, "image/png");
         if (path == QLatin1String(pagePath)) {
             const QString stamp = latestRunStamp(QDateTime::currentDateTimeUtc());
             return StandInResponse::ok("text/html; charset=utf-8", page(stamp));

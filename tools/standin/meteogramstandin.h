@@ -7,11 +7,17 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 // Kept outside MeteogramStandIn: a nested struct with member initialisers cannot be the
 // default argument of its enclosing class's functions.
 struct MeteogramStandInOptions {
     int pictureWidth = 540;
     QByteArray updateInfo = R"({"update_url":"false","url":"","build":"1"})";
+    // The page and the picture misbehaving on purpose, every time they are asked for; without
+    // one they answer as the service does.
+    std::optional<StandInResponse::Misbehaviour> pageMisbehaviour;
+    std::optional<StandInResponse::Misbehaviour> pictureMisbehaviour;
 };
 
 // The meteogram service and the update-info server as the application sees them, made up

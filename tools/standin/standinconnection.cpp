@@ -5,6 +5,9 @@
 
 namespace {
 
+// A body made of pieces gets its next piece once no more than this waits to be sent.
+constexpr qint64 writeLowWater = 64 * 1024;
+
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
@@ -74,8 +77,10 @@ QByteArray head(const StandInResponse &response)
         = "HTTP/1.1 " + QByteArray::number(response.statusCode) + ' ' + reasonPhrase(response.statusCode) + "\r\n";
     for (const auto &[name, value] : response.headers)
         text += name + ": " + value + "\r\n";
-    if (!hasHeader(response, "Content-Length"))
-        text += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!hasHeader(response, "Content-Length")) {
+        text += response.pieces ? QByteArray("Transfer-Encoding: chunked\r\n")
+                                : "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    }
     if (!hasHeader(response, "Connection"))
         text += "Connection: close\r\n";
     return text + "\r\n";
@@ -133,12 +138,49 @@ void StandInConnection::send(const StandInResponse &response)
     // The peer may have left while the answer waited; this object is about to go.
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (response.pieces) {
+        sendPieces(response);
+        return;
+    }
     const qsizetype bodyBytes
         = response.cutAfter >= 0 ? qMin(response.cutAfter, response.body.size()) : response.body.size();
     m_socket->write(head(response));
     m_socket->write(response.body.left(bodyBytes));
     // Closes once the written bytes have left; disconnected() then deletes this object.
     m_socket->disconnectFromHost();
+}
+
+void StandInConnection::sendPieces(const StandInResponse &response)
+{
+    m_socket->write(head(response));
+    m_pieces = response.pieces;
+    m_chunked = !hasHeader(response, "Content-Length");
+    if (response.pieceIntervalMs > 0) {
+        auto *pace = new QTimer(this);
+        connect(pace, &QTimer::timeout, this, &StandInConnection::sendNextPiece);
+        pace->start(response.pieceIntervalMs);
+        return;
+    }
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &StandInConnection::sendNextPiece);
+    sendNextPiece();
+}
+
+void StandInConnection::sendNextPiece()
+{
+    if (!m_pieces || m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesToWrite() > writeLowWater)
+        return;
+    const QByteArray piece = m_pieces();
+    if (piece.isEmpty()) {
+        m_pieces = nullptr;
+        if (m_chunked)
+            m_socket->write("0\r\n\r\n");
+        m_socket->disconnectFromHost();
+        return;
+    }
+    if (m_chunked)
+        m_socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+    else
+        m_socket->write(piece);
 }
 
 void StandInConnection::closeIfGone()

@@ -67,6 +67,12 @@ bool StandInServer::listenTls(const QString &certPemPath, const QString &keyPemP
     return start(server, port, QStringLiteral("https"));
 }
 
+bool StandInServer::listenSilently(const QString &scheme, quint16 port)
+{
+    m_silent = start(new QTcpServer(this), port, scheme);
+    return m_silent;
+}
+
 bool StandInServer::start(QTcpServer *server, quint16 port, const QString &scheme)
 {
     if (m_server) {
@@ -94,9 +100,24 @@ void StandInServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         ++m_connections;
+        if (m_silent) {
+            holdSilently(socket);
+            continue;
+        }
         new StandInConnection(
             socket, [this](const StandInRequest &request) { return respond(request); }, this);
     }
+}
+
+void StandInServer::holdSilently(QTcpSocket *socket)
+{
+    // The socket still takes in what the peer sends, unread, and so notices the peer leaving.
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            socket->deleteLater();
+    });
 }
 
 void StandInServer::close()
