@@ -21,8 +21,7 @@
 
 #include <unistd.h>
 
-class TestPreferencesFaults : public QObject
-{
+class TestPreferencesFaults : public QObject {
     Q_OBJECT
 
 private:
@@ -32,6 +31,7 @@ private:
     std::unique_ptr<AppShell> m_shell;
 
     QString preferencesPath() const { return m_dir.filePath(QStringLiteral("preferences.json")); }
+    QString keptPath() const { return preferencesPath() + QStringLiteral(".bad"); }
 
     [[nodiscard]] bool start(const QString &preferences)
     {
@@ -81,6 +81,7 @@ private Q_SLOTS:
     void init()
     {
         QFile::remove(preferencesPath());
+        QFile::remove(keptPath());
         m_server.clearRequests();
     }
 
@@ -91,25 +92,29 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content"); // null: no file
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("kept"); // set aside as .bad by the first save
         const QString nothing = QStringLiteral("null, null, null");
         const QString notAnObject = QStringLiteral("-> WARNING: the preferences file");
-        QTest::newRow("missing") << QByteArray() << nothing << QString();
-        QTest::newRow("empty") << QByteArray("") << nothing << QString();
-        QTest::newRow("not JSON") << QByteArray("{\"prefs.city\":\"Гусев\",") << nothing << notAnObject;
-        QTest::newRow("an array") << QByteArray(R"([{"prefs.city":"Гусев"}])") << nothing << notAnObject;
-        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << nothing << notAnObject;
+        QTest::newRow("missing") << QByteArray() << nothing << QString() << false;
+        QTest::newRow("empty") << QByteArray("") << nothing << QString() << false;
+        QTest::newRow("not JSON") << QByteArray("{\"prefs.city\":\"Гусев\",") << nothing << notAnObject << true;
+        QTest::newRow("an array") << QByteArray(R"([{"prefs.city":"Гусев"}])") << nothing << notAnObject << true;
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << nothing << notAnObject << true;
         QTest::newRow("wrong value types")
             << QByteArray(R"({"prefs.city":1,"prefs.row":null,"prefs.col":["2"],"prefs.adv":"true"})")
             << QStringLiteral(R"(1, null, ["2"])")
-            << QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: city, row, col, adv");
+            << QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: city, row, col, adv")
+            << false;
     }
 
-    // The application starts with the defaults, and its next save replaces the file with a whole one.
+    // The application starts with the defaults, and its next save replaces the file with a whole
+    // one, keeping a file it could not read beside it.
     void damagedFile()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, loaded);
         QFETCH(QString, warning);
+        QFETCH(bool, kept);
         if (!content.isNull())
             writeFile(preferencesPath(), content);
 
@@ -124,13 +129,20 @@ private Q_SLOTS:
         m_shell->home().removeAdvertising();
         QTRY_VERIFY(PreferencesStore::parse(readFile(preferencesPath())).has_value());
         QTRY_VERIFY(readFile(preferencesPath()).contains(R"("prefs.adv":true)"));
+        QCOMPARE(QFile::exists(keptPath()), kept);
+        if (kept)
+            QCOMPARE(readFile(keptPath()), content);
+        QCOMPARE(
+            log.linesStartingWith(QStringLiteral("-> WARNING: the unreadable preferences file was kept as ")).size(),
+            kept ? 1 : 0);
     }
 
     void unreadableFile()
     {
         if (geteuid() == 0)
             QSKIP("root reads a file whatever its mode says, so no unreadable file can be made");
-        writeFile(preferencesPath(), R"({"prefs.city":"Гусев","prefs.row":"100","prefs.col":"200"})");
+        const QByteArray content = R"({"prefs.city":"Гусев","prefs.row":"100","prefs.col":"200"})";
+        writeFile(preferencesPath(), content);
         QVERIFY(QFile::setPermissions(preferencesPath(), {}));
 
         LogCapture log;
@@ -138,7 +150,12 @@ private Q_SLOTS:
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING: cannot read the preferences file")).size(), 1);
         QVERIFY(log.contains(QStringLiteral("-> _loadPreferences(): null, null, null")));
         verifyDefaultsInUse();
-        QVERIFY(QFile::setPermissions(preferencesPath(), QFile::ReadOwner | QFile::WriteOwner));
+
+        // The next save moves the file aside, unread, and writes a new one.
+        m_shell->home().removeAdvertising();
+        QTRY_VERIFY(readFile(preferencesPath()).contains(R"("prefs.adv":true)"));
+        QVERIFY(QFile::setPermissions(keptPath(), QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(readFile(keptPath()), content);
     }
 
     // A regular file stands where the folder should be: no user, root included, can write there.
@@ -174,7 +191,7 @@ private Q_SLOTS:
         for (int kill = 0; kill < 30; ++kill) {
             QProcess saver;
             saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            saver.start(QStringLiteral(PREFERENCES_SAVE_LOOP), {path});
+            saver.start(QStringLiteral(PREFERENCES_SAVE_LOOP), { path });
             QVERIFY2(saver.waitForReadyRead(30000), qPrintable(saver.errorString()));
             // A save takes some milliseconds: kills up to 200 ms in meet each of the first saves.
             QTimer::singleShot(int(moments.bounded(0, 200)), &saver, &QProcess::kill);

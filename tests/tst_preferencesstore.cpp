@@ -1,19 +1,19 @@
 #include "logcapture.h"
 #include "preferencesstore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestPreferencesStore : public QObject
-{
+class TestPreferencesStore : public QObject {
     Q_OBJECT
 
 private:
-    QString writeFile(const QByteArray &content)
+    QString writeFile(const QByteArray &content, const QString &name = QStringLiteral("preferences.json"))
     {
-        const QString path = m_dir.filePath(QStringLiteral("preferences.json"));
+        const QString path = m_dir->filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
             qFatal("cannot write the fixture");
@@ -35,15 +35,20 @@ private:
         QTRY_VERIFY(ready);
     }
 
-    QTemporaryDir m_dir;
+    std::optional<QTemporaryDir> m_dir;
 
 private Q_SLOTS:
-    void init() { QVERIFY(m_dir.isValid()); QFile::remove(m_dir.filePath(QStringLiteral("preferences.json"))); }
+    void init()
+    {
+        // Each test starts in a folder of its own.
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+    }
 
     void firstSaveWritesTheStoredForm()
     {
         // Folders are made as needed; the file is compact UTF-8 in the order of the writes.
-        const QString path = m_dir.filePath(QStringLiteral("Company/Product/preferences.json"));
+        const QString path = m_dir->filePath(QStringLiteral("Company/Product/preferences.json"));
         PreferencesStore store(path);
         openAndWait(store);
         store.setString(QStringLiteral("city"), QStringLiteral("Калининград"));
@@ -51,7 +56,8 @@ private Q_SLOTS:
         store.setString(QStringLiteral("col"), QStringLiteral("241"));
         store.setBool(QStringLiteral("adv"), true);
         QCOMPARE(readFile(path),
-                 QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})").toUtf8());
+            QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})")
+                .toUtf8());
 
         PreferencesStore again(path);
         openAndWait(again);
@@ -60,7 +66,7 @@ private Q_SLOTS:
         // A rewrite keeps the members where they stand.
         again.setString(QStringLiteral("city"), QStringLiteral("Гусев"));
         QCOMPARE(readFile(path),
-                 QStringLiteral(R"({"prefs.city":"Гусев","prefs.row":"339","prefs.col":"241","prefs.adv":true})").toUtf8());
+            QStringLiteral(R"({"prefs.city":"Гусев","prefs.row":"339","prefs.col":"241","prefs.adv":true})").toUtf8());
     }
 
     void onlyPrefixedMembersAreSettings()
@@ -72,7 +78,8 @@ private Q_SLOTS:
         QCOMPARE(store.getString(QStringLiteral("row")), QStringLiteral("400"));
         // What is not ours stays in the file.
         store.setBool(QStringLiteral("adv"), false);
-        QCOMPARE(readFile(path), QByteArray(R"({"other.city":"Гусев","city":"Неман","prefs.row":"400","x":{"y":[1,2]},"prefs.adv":false})"));
+        QCOMPARE(readFile(path),
+            QByteArray(R"({"other.city":"Гусев","city":"Неман","prefs.row":"400","x":{"y":[1,2]},"prefs.adv":false})"));
     }
 
     void opensShareTheFirstRead()
@@ -84,7 +91,7 @@ private Q_SLOTS:
         store.open(&context, [&] { seen << store.getString(QStringLiteral("city")).value_or(QString()); });
         store.open(&context, [&] { seen << store.getString(QStringLiteral("city")).value_or(QString()); });
         QTRY_COMPARE(seen.size(), 2);
-        QCOMPARE(seen, QStringList({QStringLiteral("Гусев"), QStringLiteral("Гусев")}));
+        QCOMPARE(seen, QStringList({ QStringLiteral("Гусев"), QStringLiteral("Гусев") }));
 
         // Later opens reuse the store in memory: the file is not read again.
         writeFile(R"({"prefs.city":"Неман"})");
@@ -107,29 +114,69 @@ private Q_SLOTS:
     void badFiles_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("warns");
+        QTest::addColumn<bool>("damaged");
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("blank") << QByteArray(" \n") << false;
         QTest::newRow("not JSON") << QByteArray("{\"prefs.city\": ") << true;
         QTest::newRow("array") << QByteArray(R"(["prefs.city","Гусев"])") << true;
         QTest::newRow("string") << QByteArray(R"("prefs.city")") << true;
-        QTest::newRow("wrong types") << QByteArray(R"({"prefs.city":1,"prefs.row":null,"prefs.col":["2"],"prefs.adv":"true"})") << false;
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\xff\xfe{", 12) << true;
+        QTest::newRow("wrong types") << QByteArray(
+            R"({"prefs.city":1,"prefs.row":null,"prefs.col":["2"],"prefs.adv":"true"})")
+                                     << false;
     }
 
+    // A damaged file gives no settings and one warning; the first save keeps it as .bad, in place
+    // of a file kept there before, and then writes a whole new file.
     void badFiles()
     {
         QFETCH(QByteArray, content);
-        QFETCH(bool, warns);
+        QFETCH(bool, damaged);
+        const QString path = writeFile(content);
+        const QString kept = path + QStringLiteral(".bad");
+        const QByteArray older = "kept by an earlier run";
+        writeFile(older, QStringLiteral("preferences.json.bad"));
         LogCapture log;
-        PreferencesStore store(writeFile(content));
+        PreferencesStore store(path);
         openAndWait(store);
-        for (const char *key : {"city", "row", "col"})
+        for (const char *key : { "city", "row", "col" })
             QCOMPARE(store.getString(QLatin1String(key)), std::nullopt);
         QCOMPARE(store.getBool(QStringLiteral("adv")), std::nullopt);
-        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")).size(), warns ? 1 : 0);
-        // The store still works and writes a whole new file.
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")).size(), damaged ? 1 : 0);
+        QCOMPARE(readFile(path), content);
+
+        // A second save keeps nothing more: the .bad file still holds what the user had.
         store.setBool(QStringLiteral("adv"), true);
-        QVERIFY(readFile(store.filePath()).contains(R"("prefs.adv":true)"));
+        store.setString(QStringLiteral("city"), QStringLiteral("Гусев"));
+        QCOMPARE(readFile(kept), damaged ? content : older);
+        QCOMPARE(
+            log.linesStartingWith(QStringLiteral("-> WARNING: the unreadable preferences file was kept as ") + kept)
+                .size(),
+            damaged ? 1 : 0);
+        PreferencesStore again(path);
+        openAndWait(again);
+        QCOMPARE(again.getBool(QStringLiteral("adv")), true);
+        QCOMPARE(again.getString(QStringLiteral("city")), QStringLiteral("Гусев"));
+    }
+
+    // A damaged file that cannot be kept aside is not replaced either; the value holds in memory.
+    void aDamagedFileThatCannotBeKeptStays()
+    {
+        const QString path = writeFile("{damaged");
+        const QString kept = path + QStringLiteral(".bad");
+        QVERIFY(QDir().mkpath(kept + QStringLiteral("/in the way")));
+        LogCapture log;
+        PreferencesStore store(path);
+        openAndWait(store);
+        store.setString(QStringLiteral("city"), QStringLiteral("Гусев"));
+        QCOMPARE(store.getString(QStringLiteral("city")), QStringLiteral("Гусев"));
+        QCOMPARE(readFile(path), QByteArray("{damaged"));
+        QCOMPARE(
+            log.linesStartingWith(
+                   QStringLiteral("<!> Could not save the preferences to %1: cannot keep the unreadable file as %2")
+                       .arg(path, kept))
+                .size(),
+            1);
     }
 
     void aFailedWriteKeepsTheValueInMemory()

@@ -48,10 +48,32 @@ QStringList memberOrder(const QByteArray &text)
     return names;
 }
 
+void warnNotSaved(const QString &filePath, const QString &reason)
+{
+    warningPrintEx(lcSettings, QStringLiteral("<!> Could not save the preferences to %1: %2").arg(filePath, reason));
+}
+
+// Moves the file at `filePath` to `keptPath`, replacing an older file kept there, or copies it
+// when it cannot be moved (a copy needs the file to be readable, a move only the folder to be
+// writable). Returns why, when the file is there and neither worked.
+std::optional<QString> keepAside(const QString &filePath, const QString &keptPath)
+{
+    QFile file(filePath);
+    if (!file.exists())
+        return std::nullopt;
+    QFile::remove(keptPath);
+    if (!file.rename(keptPath) && !file.copy(keptPath))
+        return QStringLiteral("cannot keep the unreadable file as %1: %2").arg(keptPath, file.errorString());
+    warningPrintEx(
+        lcSettings, QStringLiteral("-> WARNING: the unreadable preferences file was kept as %1").arg(keptPath));
+    return std::nullopt;
+}
+
 } // namespace
 
 PreferencesStore::PreferencesStore(QString filePath, QObject *parent)
-    : QObject(parent), m_filePath(std::move(filePath))
+    : QObject(parent)
+    , m_filePath(std::move(filePath))
 {
 }
 
@@ -62,12 +84,13 @@ QString PreferencesStore::defaultFilePath()
 
 void PreferencesStore::open(QObject *context, std::function<void()> ready)
 {
-    m_waiting.append({context, std::move(ready)});
+    m_waiting.append({ context, std::move(ready) });
     if (m_state == State::Opening)
         return;
     if (m_state == State::Closed)
         m_state = State::Opening;
-    // The answer always comes on a later turn of the event loop, as for an asynchronous read.
+    // The answer always comes on a later turn of the event loop, never inside open(): callers
+    // finish what they are doing first, and opens made meanwhile share the one read.
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -89,8 +112,9 @@ void PreferencesStore::read()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        warningPrintEx(lcSettings, QStringLiteral("-> WARNING: cannot read the preferences file %1: %2")
-                         .arg(m_filePath, file.errorString()));
+        m_damaged = true;
+        warningPrintEx(lcSettings,
+            QStringLiteral("-> WARNING: cannot read the preferences file %1: %2").arg(m_filePath, file.errorString()));
         return;
     }
     const QByteArray text = file.readAll();
@@ -98,8 +122,10 @@ void PreferencesStore::read()
         return;
     auto members = parse(text);
     if (!members) {
-        warningPrintEx(lcSettings, QStringLiteral("-> WARNING: the preferences file %1 is not a JSON object; its settings are ignored")
-                         .arg(m_filePath));
+        m_damaged = true;
+        warningPrintEx(lcSettings,
+            QStringLiteral("-> WARNING: the preferences file %1 is not a JSON object; its settings are ignored")
+                .arg(m_filePath));
         return;
     }
     m_members = std::move(*members);
@@ -117,7 +143,7 @@ std::optional<QList<QPair<QString, QJsonValue>>> PreferencesStore::parse(const Q
         // A name that stands twice keeps the value the parser kept, at its first place.
         const bool seen = std::any_of(members.cbegin(), members.cend(), [&](const auto &m) { return m.first == name; });
         if (!seen)
-            members.append({name, object.value(name)});
+            members.append({ name, object.value(name) });
     }
     return members;
 }
@@ -176,19 +202,29 @@ void PreferencesStore::set(const QString &key, const QJsonValue &value)
     if (it != m_members.end())
         it->second = value;
     else
-        m_members.append({name, value});
+        m_members.append({ name, value });
     write();
 }
 
-void PreferencesStore::write() const
+void PreferencesStore::write()
 {
+    // A damaged file is kept aside here, at the first save, rather than when it is read: the save
+    // is the one moment it would be lost, and until then it stays where the user left it, so a
+    // run that saves nothing changes nothing on disk and a read that failed for a passing reason
+    // (a file being edited, a folder not yet mounted) moves nothing. When it cannot be kept, it
+    // is not replaced either: the values hold in memory for this run, and each save tries again.
+    if (m_damaged) {
+        if (const auto failure = keepAside(m_filePath, m_filePath + QStringLiteral(".bad"))) {
+            warnNotSaved(m_filePath, *failure);
+            return;
+        }
+        m_damaged = false;
+    }
     // The whole file is replaced at once: a crash during a save leaves the old file or the new one.
     const QFileInfo info(m_filePath);
     QSaveFile file(m_filePath);
     const bool saved = QDir().mkpath(info.absolutePath()) && file.open(QIODevice::WriteOnly)
         && file.write(serialize(m_members)) >= 0 && file.commit();
-    if (!saved) {
-        warningPrintEx(lcSettings, QStringLiteral("<!> Could not save the preferences to %1: %2")
-                         .arg(m_filePath, file.errorString()));
-    }
+    if (!saved)
+        warnNotSaved(m_filePath, file.errorString());
 }

@@ -14,11 +14,11 @@
 // member named by the store's prefix followed by its key. The first open reads the file once,
 // later on the event loop; opens made meanwhile share that read, and later opens reuse it.
 // Every write changes the entry in memory at once and then replaces the whole file atomically.
-class PreferencesStore : public QObject
-{
+// A file that is there but cannot be read as preferences is kept as <file>.bad by the first save.
+class PreferencesStore : public QObject {
     Q_OBJECT
 public:
-    static constexpr QLatin1StringView prefix{"prefs."};
+    static constexpr QLatin1StringView prefix { "prefs." };
 
     explicit PreferencesStore(QString filePath, QObject *parent = nullptr);
 
@@ -48,10 +48,13 @@ private:
 
     void read();
     void set(const QString &key, const QJsonValue &value);
-    void write() const;
+    void write();
 
     QString m_filePath;
     State m_state = State::Closed;
+    // The file was there but could not be read or was not a JSON object: the next save keeps it
+    // aside before replacing it.
+    bool m_damaged = false;
     // Every member of the file, prefixed or not, in file order; only the prefixed ones are ours.
     QList<QPair<QString, QJsonValue>> m_members;
     QList<QPair<QPointer<QObject>, std::function<void()>>> m_waiting;

@@ -13,13 +13,46 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // How much of the window's title strip must lie on a screen for the window to be reachable.
 constexpr int reachableStrip = 40;
+// No screen reaches this far; numbers are clamped to it before they become ints, so that a place
+// plus a size stays well inside int.
+constexpr double numberLimit = 1'000'000;
+
+// A member as a whole number within ±numberLimit; nothing when it is missing, not a number or
+// not finite.
+std::optional<int> number(const QJsonObject &object, QLatin1String name)
+{
+    const QJsonValue value = object.value(name);
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return std::nullopt;
+    return qRound(std::clamp(value.toDouble(), -numberLimit, numberLimit));
+}
+
+// How much of the window's title strip lies on the screen, or 0 when too little of it to see and
+// grab.
+qint64 reachableArea(const QRect &geometry, const QRect &screen)
+{
+    const QRect overlap = screen.intersected(QRect(geometry.topLeft(), QSize(geometry.width(), reachableStrip)));
+    if (overlap.width() < reachableStrip || overlap.height() < reachableStrip / 2)
+        return 0;
+    return qint64(overlap.width()) * overlap.height();
+}
+
+// A remembered size bounded by a screen's available area, yet never below the minimum.
+QSize fitted(const QSize &size, const QRect &screen)
+{
+    return size.boundedTo(screen.size()).expandedTo(WindowPlacement::minimumSize);
+}
 } // namespace
 
 WindowPlacement::WindowPlacement(QString filePath, QObject *parent)
-    : QObject(parent), m_filePath(std::move(filePath))
+    : QObject(parent)
+    , m_filePath(std::move(filePath))
 {
 }
 
@@ -28,42 +61,57 @@ QString WindowPlacement::defaultFilePath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/window.json");
 }
 
-std::optional<WindowPlacement::Placement> WindowPlacement::read(const QString &filePath)
+std::optional<WindowPlacement::Placement> WindowPlacement::placementFor(
+    const QByteArray &json, const QList<QRect> &screens)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    const auto width = number(object, QLatin1String("width"));
+    const auto height = number(object, QLatin1String("height"));
+    if (!width || !height || *width <= 0 || *height <= 0)
         return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-    const QRect geometry(object.value(QLatin1String("x")).toInt(), object.value(QLatin1String("y")).toInt(),
-                         object.value(QLatin1String("width")).toInt(), object.value(QLatin1String("height")).toInt());
-    if (geometry.width() <= 0 || geometry.height() <= 0)
-        return std::nullopt;
-    return Placement{geometry, object.value(QLatin1String("maximized")).toBool()};
-}
+    const QSize remembered(*width, *height);
+    Placement placement { remembered, std::nullopt, object.value(QLatin1String("maximized")).toBool() };
 
-bool WindowPlacement::isOnScreen(const QRect &geometry)
-{
-    const QRect titleStrip(geometry.x(), geometry.y(), geometry.width(), reachableStrip);
-    const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.cbegin(), screens.cend(), [&](const QScreen *screen) {
-        const QRect overlap = screen->availableGeometry().intersected(titleStrip);
-        return overlap.width() >= reachableStrip && overlap.height() >= reachableStrip / 2;
-    });
+    // The window lands on the screen that holds the most of its title strip, once its
+    // size is fitted to that screen.
+    const auto x = number(object, QLatin1String("x"));
+    const auto y = number(object, QLatin1String("y"));
+    if (x && y) {
+        qint64 largest = 0;
+        for (const QRect &screen : screens) {
+            const QRect geometry(QPoint(*x, *y), fitted(remembered, screen));
+            if (const qint64 area = reachableArea(geometry, screen); area > largest) {
+                largest = area;
+                placement.size = geometry.size();
+                placement.position = geometry.topLeft();
+            }
+        }
+    }
+    if (!placement.position)
+        placement.size = screens.isEmpty() ? remembered.expandedTo(minimumSize) : fitted(remembered, screens.first());
+    return placement;
 }
 
 void WindowPlacement::restore(QWindow *window)
 {
     m_window = window;
-    if (const auto placement = read(m_filePath)) {
-        if (isOnScreen(placement->geometry))
-            window->setGeometry(placement->geometry);
-        else
-            window->resize(placement->geometry.size());
-        if (placement->maximized)
-            window->setWindowStates(Qt::WindowMaximized);
+    QFile file(m_filePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        QList<QRect> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+        if (const auto placement = placementFor(file.readAll(), screens)) {
+            if (placement->position)
+                window->setGeometry(QRect(*placement->position, placement->size));
+            else
+                window->resize(placement->size);
+            if (placement->maximized)
+                window->setWindowStates(Qt::WindowMaximized);
+        }
     }
     m_normalGeometry = window->geometry();
-    for (const auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+    for (const auto signal :
+        { &QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged })
         connect(window, signal, this, &WindowPlacement::track);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowPlacement::save);
 }
@@ -79,16 +127,17 @@ void WindowPlacement::save() const
 {
     if (!m_window)
         return;
-    const QJsonObject object{
-        {QStringLiteral("x"), m_normalGeometry.x()},
-        {QStringLiteral("y"), m_normalGeometry.y()},
-        {QStringLiteral("width"), m_normalGeometry.width()},
-        {QStringLiteral("height"), m_normalGeometry.height()},
-        {QStringLiteral("maximized"), m_window->windowStates().testFlag(Qt::WindowMaximized)},
+    const QJsonObject object {
+        { QStringLiteral("x"), m_normalGeometry.x() },
+        { QStringLiteral("y"), m_normalGeometry.y() },
+        { QStringLiteral("width"), m_normalGeometry.width() },
+        { QStringLiteral("height"), m_normalGeometry.height() },
+        { QStringLiteral("maximized"), m_window->windowStates().testFlag(Qt::WindowMaximized) },
     };
     QSaveFile file(m_filePath);
     const bool saved = QDir().mkpath(QFileInfo(m_filePath).absolutePath()) && file.open(QIODevice::WriteOnly)
         && file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0 && file.commit();
     if (!saved)
-        warningPrintEx(lcSettings, QStringLiteral("<!> Could not save the window's placement to %1: %2").arg(m_filePath, file.errorString()));
+        warningPrintEx(lcSettings,
+            QStringLiteral("<!> Could not save the window's placement to %1: %2").arg(m_filePath, file.errorString()));
 }

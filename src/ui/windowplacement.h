@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -11,16 +14,19 @@ class QWindow;
 
 // The window's size, position and maximised state, kept in a file of their own beside the
 // preferences and put back at the next start. A position off every screen falls back to the
-// default placement, with the remembered size.
-class WindowPlacement : public QObject
-{
+// default placement; a size larger than the screen is made to fit it.
+class WindowPlacement : public QObject {
     Q_OBJECT
 public:
-    struct Placement
-    {
-        QRect geometry;
+    // What the window is given: its size, and its position unless it keeps the default one.
+    struct Placement {
+        QSize size;
+        std::optional<QPoint> position;
         bool maximized = false;
     };
+
+    // No remembered size makes a window smaller than this, whatever the file says.
+    static constexpr QSize minimumSize { 200, 150 };
 
     explicit WindowPlacement(QString filePath, QObject *parent = nullptr);
 
@@ -32,9 +38,13 @@ public:
     void restore(QWindow *window);
     void save() const;
 
-    static std::optional<Placement> read(const QString &filePath);
-    // Whether a window at this place could be seen and grabbed on one of the screens.
-    static bool isOnScreen(const QRect &geometry);
+    // The placement that a window.json text asks for, fitted to the screens whose available
+    // geometries are given, the primary screen first; nothing when the text holds no positive
+    // size. A member that is not a number counts as missing. The size is bounded by the screen
+    // the window lands on (the primary one when it keeps the default position), but never below
+    // minimumSize; a position from which the window could not be seen and grabbed on any screen
+    // gives way to the default one.
+    static std::optional<Placement> placementFor(const QByteArray &json, const QList<QRect> &screens);
 
 private:
     void track();
