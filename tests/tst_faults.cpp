@@ -2,6 +2,8 @@
 // a shown outcome (or stays pending when the server never answers), and nothing crashes.
 #include "forecastview.h"
 #include "logcapture.h"
+#include "meteogramstandin.h"
+#include "myhttpoverrides.h"
 #include "myhomepagestate.h"
 #include "pictures.h"
 #include "runningapp.h"
@@ -145,6 +147,15 @@ private:
     }
 
 private Q_SLOTS:
+    // Short limits, so that silent and slow servers end their loads within a test (a byte a
+    // second keeps a request alive past the first, not past the second).
+    void initTestCase()
+    {
+        using namespace std::chrono_literals;
+        MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(1500ms, 3000ms));
+    }
+    void cleanupTestCase() { MyHttpOverrides::install(std::make_unique<MyHttpOverrides>()); }
+
     void init()
     {
         m_page = StandInResponse::ok("text/html; charset=utf-8", page(QStringLiteral("06")));
@@ -154,6 +165,79 @@ private Q_SLOTS:
     }
 
     void cleanup() { m_app.reset(); }
+
+    // Hostile servers through the whole application: each load ends with the error icon and one
+    // clear line within the limits, and the next good load shows the chart.
+    void hostileServers_data()
+    {
+        using M = StandInResponse::Misbehaviour;
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<QString>("line");
+        const int none = -1;
+        const QString unanswered = httpError + QStringLiteral("the server did not answer for 1.5 s");
+        const QString picture = QStringLiteral("<!> The picture could not be loaded: ");
+        const QString tooLarge = picture + QStringLiteral("the answer is larger than 4194304 bytes");
+        QTest::newRow("silent after accept") << int(M::Silent) << none << unanswered;
+        QTest::newRow("stalled TLS handshake") << none << none << unanswered;
+        QTest::newRow("endless chunked body") << none << int(M::EndlessBody) << tooLarge;
+        QTest::newRow("300 MB body") << none << int(M::HugeBody) << tooLarge;
+        QTest::newRow("gzip bomb") << none << int(M::GzipBomb)
+                                   << picture + QStringLiteral("the answer could not be decompressed");
+        QTest::newRow("4 KB picture of 5700x5700")
+            << none << int(M::HugePicture)
+            << picture + QStringLiteral("the picture is 5700x5700 pixels, larger than the 2160x4000 of any chart");
+        QTest::newRow("slow drip") << none << int(M::SlowDrip)
+                                   << picture + QStringLiteral("the answer took longer than 3 s");
+        QTest::newRow("redirect to file:") << none << int(M::RedirectToFile)
+                                           << picture + QStringLiteral("refused to follow a redirect to file:///etc/passwd: "
+                                                                       "only http and https addresses are fetched");
+        QTest::newRow("redirect to data:") << int(M::RedirectToData) << none << QString();
+    }
+
+    void hostileServers()
+    {
+        QFETCH(int, page);
+        QFETCH(int, picture);
+        QFETCH(QString, line);
+        MeteogramStandIn::Options options;
+        if (page >= 0)
+            options.pageMisbehaviour = StandInResponse::Misbehaviour(page);
+        if (picture >= 0)
+            options.pictureMisbehaviour = StandInResponse::Misbehaviour(picture);
+        server().setHandler(MeteogramStandIn::handler(options));
+        // A TLS handshake that never ends: the service's address leads to a server that never speaks.
+        StandInServer stalled;
+        const bool stalls = QByteArray(QTest::currentDataTag()).startsWith("stalled");
+        if (stalls)
+            QVERIFY(stalled.listenSilently(QStringLiteral("https")));
+        Settings settings = m_app->settings();
+        if (stalls)
+            settings.serviceUrl = stalled.baseUrl();
+
+        LogCapture log;
+        QVERIFY(m_app->launch(settings) && QTest::qWaitFor([this] { return home().forecast() != nullptr; }));
+        QVERIFY(settles(10000));
+        QCOMPARE(shownStatus(), ForecastView::Status::Failed);
+        const QStringList errors = log.linesStartingWith(QStringLiteral("<!>"));
+        QVERIFY(!errors.isEmpty());
+        if (!line.isEmpty())
+            QCOMPARE(errors.first(), line);
+        else
+            QVERIFY2(errors.first().startsWith(httpError + QStringLiteral("refused to follow a redirect to data:")),
+                     qPrintable(errors.first()));
+
+        server().setHandler(MeteogramStandIn::handler());
+        if (stalls) {
+            // The service's address is fixed for a run: the good service comes with the next start.
+            m_app->stop();
+            settings.serviceUrl = server().baseUrl();
+            QVERIFY(m_app->launch(settings) && QTest::qWaitFor([this] { return home().forecast() != nullptr; }));
+        } else {
+            home().reload();
+        }
+        QTRY_COMPARE(shownStatus(), ForecastView::Status::Chart);
+    }
 
     void unreachableService_data()
     {

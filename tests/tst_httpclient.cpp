@@ -1,5 +1,6 @@
 #include "httpclient.h"
 #include "myhttpoverrides.h"
+#include "processcounts.h"
 #include "standinserver.h"
 #include "testtls.h"
 #include "updateinfo.h"
@@ -46,23 +47,6 @@ QString updateInfo(const QString &url)
     return *text;
 }
 
-int entriesIn(const QString &directory)
-{
-    return int(QDir(directory).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
-}
-
-// What a request holds while it lives: a thread of its client, descriptors for the thread's
-// wake-up and the connection (and, with the stand-in in this process, the server's end).
-int threadCount()
-{
-    return entriesIn(QStringLiteral("/proc/self/task"));
-}
-
-int descriptorCount()
-{
-    return entriesIn(QStringLiteral("/proc/self/fd"));
-}
-
 HttpResponse withContentType(const QByteArray &contentType, const QByteArray &body)
 {
     HttpResponse response;
@@ -81,7 +65,7 @@ class TestHttpClient : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_restingThreads = threadCount();
+        m_restingThreads = ProcessCounts::threads();
         TestTls::trustTestCa();
         MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(inactivityLimit, requestLimit));
         QVERIFY(m_good.listen());
@@ -369,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(stallsTls ? hostile.listenSilently(QStringLiteral("https")) : hostile.listen());
         hostile.setHandler([&](const StandInRequest &) { return answer; });
         QVERIFY(atRest());
-        const int descriptors = descriptorCount();
+        const int descriptors = ProcessCounts::descriptors();
 
         const auto outcome = fetch(hostile.baseUrl() + QStringLiteral("/"), maxBodyBytes);
         if (failure.isEmpty()) {
@@ -379,8 +363,8 @@ private Q_SLOTS:
             QVERIFY(!outcome.isOk());
             QCOMPARE(outcome.error(), failure);
         }
-        QTRY_COMPARE(threadCount(), m_restingThreads);
-        QTRY_COMPARE(descriptorCount(), descriptors);
+        QTRY_COMPARE(ProcessCounts::threads(), m_restingThreads);
+        QTRY_COMPARE(ProcessCounts::descriptors(), descriptors);
         const auto next = fetch(m_good.baseUrl() + QStringLiteral("/"));
         QVERIFY2(next.isOk(), qPrintable(next.error()));
         QCOMPARE(next.value().body, QByteArray("good"));
@@ -395,7 +379,7 @@ private Q_SLOTS:
         QVERIFY(silent.listen());
         silent.setHandler([](const StandInRequest &) { return StandInResponse::silent(); });
         QVERIFY(atRest());
-        const int descriptors = descriptorCount();
+        const int descriptors = ProcessCounts::descriptors();
 
         QObject context;
         QStringList failures;
@@ -406,12 +390,12 @@ private Q_SLOTS:
                 });
         }
         int peakThreads = m_restingThreads;
-        QTRY_VERIFY_WITH_TIMEOUT((peakThreads = qMax(peakThreads, threadCount()), failures.size() == requests), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((peakThreads = qMax(peakThreads, ProcessCounts::threads()), failures.size() == requests), 30000);
         qInfo("%d hanging requests: at most %d threads, %d at rest", requests, peakThreads, m_restingThreads);
         QCOMPARE_LE(peakThreads, m_restingThreads + requests);
         QCOMPARE(failures, QStringList(requests, noAnswer));
-        QTRY_COMPARE(threadCount(), m_restingThreads);
-        QTRY_COMPARE(descriptorCount(), descriptors);
+        QTRY_COMPARE(ProcessCounts::threads(), m_restingThreads);
+        QTRY_COMPARE(ProcessCounts::descriptors(), descriptors);
     }
 
 private:
@@ -420,7 +404,7 @@ private:
     bool atRest() const
     {
         return QTest::qWaitFor(
-            [this] { return threadCount() == m_restingThreads && m_good.findChildren<QTcpSocket *>().isEmpty(); });
+            [this] { return ProcessCounts::threads() == m_restingThreads && m_good.findChildren<QTcpSocket *>().isEmpty(); });
     }
 
     // Answers "good" to every request, and the statuses of /status/N.
