@@ -21,7 +21,8 @@ int main(int argc, char **argv)
         for (qint64 save = 1;; ++save) {
             // Lengths far apart make the saves last differently long, so kills land anywhere in them.
             const int length = int(QRandomGenerator::global()->bounded(1, 300000));
-            store.setString(QStringLiteral("city"), QStringLiteral("%1;%2;").arg(save).arg(length) + QString(length, u'x'));
+            store.setString(
+                QStringLiteral("city"), QStringLiteral("%1;%2;").arg(save).arg(length) + QString(length, u'x'));
         }
     });
     return QCoreApplication::exec();

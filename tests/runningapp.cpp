@@ -164,10 +164,12 @@ void RunningApp::click(QPointF scenePosition) const
 
 void RunningApp::openDialog(const QString &popupName)
 {
-    const QHash<QString, const char *> openers{
-        {QStringLiteral("mainMenu"), "_menuMain"},  {QStringLiteral("cityDialog"), "_selectCity"},
-        {QStringLiteral("legendDialog"), "msgLegend"}, {QStringLiteral("helpDialog"), "_showInfo"},
-        {QStringLiteral("aboutDialog"), "_showAbout"},
+    const QHash<QString, const char *> openers {
+        { QStringLiteral("mainMenu"), "_menuMain" },
+        { QStringLiteral("cityDialog"), "_selectCity" },
+        { QStringLiteral("legendDialog"), "msgLegend" },
+        { QStringLiteral("helpDialog"), "_showInfo" },
+        { QStringLiteral("aboutDialog"), "_showAbout" },
     };
     if (!QMetaObject::invokeMethod(item(QStringLiteral("homePage")), openers.value(popupName)))
         qFatal("cannot open %s", qPrintable(popupName));

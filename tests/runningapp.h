@@ -1,8 +1,8 @@
 #pragma once
 
 #include "appshell.h"
-#include "mainmenumodel.h"
 #include "fakeclock.h"
+#include "mainmenumodel.h"
 #include "meteogramstandin.h"
 #include "standinserver.h"
 #include "urllauncher.h"

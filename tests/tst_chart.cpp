@@ -29,8 +29,7 @@ int bandPixels(const QImage &image)
 
 // The forecast's place in a real window: its states across loads, the gestures on the chart and
 // what the chart draws.
-class TestChart : public QObject
-{
+class TestChart : public QObject {
     Q_OBJECT
 
 private:
@@ -161,13 +160,15 @@ private Q_SLOTS:
         // A slow drag down: logged, no reload.
         int builds = home().buildCount();
         drag(10, 4, 30);
-        QTRY_COMPARE(log.linesStartingWith(QStringLiteral(">>>")), QStringList{QStringLiteral(">>> Swipe Down <<<")});
+        QTRY_COMPARE(
+            log.linesStartingWith(QStringLiteral(">>>")), QStringList { QStringLiteral(">>> Swipe Down <<<") });
         QCOMPARE(home().buildCount(), builds);
 
         // A fast one reloads.
         log.clear();
         drag(10, 30, 10);
-        QTRY_COMPARE(log.linesStartingWith(QStringLiteral(">>>")), QStringList{QStringLiteral(">>> Swipe Down (Reload) <<<")});
+        QTRY_COMPARE(log.linesStartingWith(QStringLiteral(">>>")),
+            QStringList { QStringLiteral(">>> Swipe Down (Reload) <<<") });
         QTRY_COMPARE(home().buildCount(), builds + 1);
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
         QVERIFY(chartDrawn());
@@ -176,7 +177,7 @@ private Q_SLOTS:
         log.clear();
         builds = home().buildCount();
         QWheelEvent wheel(chartCentre(), m_window->mapToGlobal(chartCentre()), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(m_window, &wheel);
         QTRY_VERIFY(chart()->zoom() > 1.0);
         QCOMPARE(log.linesStartingWith(QStringLiteral(">>>")), QStringList());

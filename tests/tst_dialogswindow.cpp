@@ -5,8 +5,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QQuickItem>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -3,8 +3,8 @@
 #include "forecastview.h"
 #include "logcapture.h"
 #include "meteogramstandin.h"
-#include "myhttpoverrides.h"
 #include "myhomepagestate.h"
+#include "myhttpoverrides.h"
 #include "pictures.h"
 #include "runningapp.h"
 #include "testtls.h"
@@ -62,8 +62,8 @@ QByteArray decompressionBomb()
     QDataStream out(&header, QIODevice::WriteOnly);
     out << quint32(30000) << quint32(30000) << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
     const QByteArray rows(4 * (1 + 3 * 30000), '\0');
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
-        + pngChunk("IDAT", qCompress(rows, 9).mid(4)) + pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(rows, 9).mid(4))
+        + pngChunk("IEND", {});
 }
 
 QByteArray noise(qsizetype size)
@@ -82,8 +82,7 @@ StandInResponse withDelay(StandInResponse response, int ms)
 
 } // namespace
 
-class TestFaults : public QObject
-{
+class TestFaults : public QObject {
     Q_OBJECT
 
 public:
@@ -136,14 +135,18 @@ private:
     {
         const QList<StandInRequest> requests = server().requests();
         return std::count_if(requests.cbegin(), requests.cend(),
-                             [&](const StandInRequest &request) { return request.url().path() == path; });
+            [&](const StandInRequest &request) { return request.url().path() == path; });
     }
 
-    static qsizetype startedLoads(const LogCapture &log) { return log.linesStartingWith(QStringLiteral("-> getPage")).size(); }
+    static qsizetype startedLoads(const LogCapture &log)
+    {
+        return log.linesStartingWith(QStringLiteral("-> getPage")).size();
+    }
 
     QImage shownPicture()
     {
-        return QImage::fromData(DisplayImage::find(home().forecast()->image().path().section(QLatin1Char('/'), -1)).png());
+        return QImage::fromData(
+            DisplayImage::find(home().forecast()->image().path().section(QLatin1Char('/'), -1)).png());
     }
 
 private Q_SLOTS:
@@ -190,8 +193,9 @@ private Q_SLOTS:
         QTest::newRow("slow drip") << none << int(M::SlowDrip)
                                    << picture + QStringLiteral("the answer took longer than 3 s");
         QTest::newRow("redirect to file:") << none << int(M::RedirectToFile)
-                                           << picture + QStringLiteral("refused to follow a redirect to file:///etc/passwd: "
-                                                                       "only http and https addresses are fetched");
+                                           << picture
+                + QStringLiteral("refused to follow a redirect to file:///etc/passwd: "
+                                 "only http and https addresses are fetched");
         QTest::newRow("redirect to data:") << int(M::RedirectToData) << none << QString();
     }
 
@@ -225,7 +229,7 @@ private Q_SLOTS:
             QCOMPARE(errors.first(), line);
         else
             QVERIFY2(errors.first().startsWith(httpError + QStringLiteral("refused to follow a redirect to data:")),
-                     qPrintable(errors.first()));
+                qPrintable(errors.first()));
 
         server().setHandler(MeteogramStandIn::handler());
         if (stalls) {
@@ -246,7 +250,8 @@ private Q_SLOTS:
         QTest::newRow("closed port") << Service::ClosedPort << QStringLiteral("Connection refused");
         QTest::newRow("closed without an answer") << Service::ClosesAtOnce << QStringLiteral("closed");
         QTest::newRow("unknown host") << Service::UnknownHost << QStringLiteral("not found");
-        QTest::newRow("untrusted certificate") << Service::UntrustedCertificate << QStringLiteral("SSL handshake failed");
+        QTest::newRow("untrusted certificate")
+            << Service::UntrustedCertificate << QStringLiteral("SSL handshake failed");
     }
 
     // No answer at all: the error is logged and shown, and no picture is asked for.
@@ -308,24 +313,29 @@ private Q_SLOTS:
         const StandInResponse goodPicture = StandInResponse::ok("image/png", pictureOfHeight(700));
         using S = ForecastView::Status;
         // A first load that gets no picture has nothing to show.
-        for (const int status : {204, 301, 404, 500, 503}) {
+        for (const int status : { 204, 301, 404, 500, 503 }) {
             QTest::addRow("page %d", status) << StandInResponse::status(status) << goodPicture << S::Failed << 1 << 0;
             QTest::addRow("picture %d", status) << goodPage << StandInResponse::status(status) << S::Failed << 1 << 1;
         }
         // A -> B -> A: five redirects are followed, three to each side; the sixth ends the load.
-        QTest::newRow("page redirect loop") << StandInResponse::redirect("/page-loop") << goodPicture << S::Failed << 3 << 0;
-        QTest::newRow("picture redirect loop") << goodPage << StandInResponse::redirect("/picture-loop") << S::Failed << 1 << 3;
+        QTest::newRow("page redirect loop")
+            << StandInResponse::redirect("/page-loop") << goodPicture << S::Failed << 3 << 0;
+        QTest::newRow("picture redirect loop")
+            << goodPage << StandInResponse::redirect("/picture-loop") << S::Failed << 1 << 3;
 
         StandInResponse cut = goodPage;
         cut.cutAfter = 40;
         QTest::newRow("page cut off") << cut << goodPicture << S::Failed << 1 << 0;
         QTest::newRow("HTML as the picture")
-            << goodPage << StandInResponse::ok("image/png", "<!DOCTYPE html><html><body>Service unavailable</body></html>")
+            << goodPage
+            << StandInResponse::ok("image/png", "<!DOCTYPE html><html><body>Service unavailable</body></html>")
             << S::Failed << 1 << 1;
         // Far larger than any chart: refused as it arrives, nothing is drawn.
-        QTest::newRow("50 MB of noise as the picture") << goodPage << StandInResponse::ok("image/png", noise(50 << 20)) << S::Failed << 1 << 1;
+        QTest::newRow("50 MB of noise as the picture")
+            << goodPage << StandInResponse::ok("image/png", noise(50 << 20)) << S::Failed << 1 << 1;
         // Refused from its header before any pixel memory is taken.
-        QTest::newRow("decompression bomb") << goodPage << StandInResponse::ok("image/png", decompressionBomb()) << S::Failed << 1 << 1;
+        QTest::newRow("decompression bomb")
+            << goodPage << StandInResponse::ok("image/png", decompressionBomb()) << S::Failed << 1 << 1;
         // 10 MB of markup after the variables: far more than the service's page, refused as it
         // arrives, and no picture is asked for.
         StandInResponse large = goodPage;
@@ -405,7 +415,8 @@ private Q_SLOTS:
         server().setHandler([&](const StandInRequest &request) {
             const int delay = int(delays.bounded(20, 400));
             if (request.url().path() == pagePath)
-                return withDelay(StandInResponse::ok("text/html", page(QString::number(pages++).rightJustified(2, u'0'))), delay);
+                return withDelay(
+                    StandInResponse::ok("text/html", page(QString::number(pages++).rightJustified(2, u'0'))), delay);
             return withDelay(StandInResponse::ok("image/png", pictureOfHeight(600 + pictures++)), delay);
         });
 
@@ -427,17 +438,20 @@ private Q_SLOTS:
         }
         ForecastView *latest = home().forecast();
         QVERIFY(startedLoads(log) > reloads);
-        QTRY_COMPARE_WITH_TIMEOUT(log.linesStartingWith(QStringLiteral("-> Image size: ")).size(), startedLoads(log), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            log.linesStartingWith(QStringLiteral("-> Image size: ")).size(), startedLoads(log), 30000);
         server().setHandler(routes());
 
         QCOMPARE(pages, startedLoads(log));
         QCOMPARE(pictures, startedLoads(log));
         const MeteogramClient &state = m_app->shell().client();
         const QString lastPictureAddress = log.linesStartingWith(QStringLiteral("-> getImage")).last();
-        QVERIFY2(lastPictureAddress.endsWith(QStringLiteral("fdate=%1&row=339&col=241&lang=en&dummy=%2").arg(state.runStamp(), state.cacheBuster())),
-                 qPrintable(lastPictureAddress));
+        QVERIFY2(
+            lastPictureAddress.endsWith(
+                QStringLiteral("fdate=%1&row=339&col=241&lang=en&dummy=%2").arg(state.runStamp(), state.cacheBuster())),
+            qPrintable(lastPictureAddress));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> Image size: ")).last(),
-                 QStringLiteral("-> Image size: %1x%2").arg(state.pictureWidth()).arg(state.pictureHeight()));
+            QStringLiteral("-> Image size: %1x%2").arg(state.pictureWidth()).arg(state.pictureHeight()));
 
         QTRY_COMPARE(home().findChildren<ForecastView *>().size(), 1);
         QCOMPARE(home().forecast(), latest);

@@ -12,8 +12,7 @@ namespace {
 constexpr qreal notANumber = std::numeric_limits<qreal>::quiet_NaN();
 }
 
-class TestForecastView : public QObject
-{
+class TestForecastView : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -26,17 +25,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("reloads");
         const QString reload = QStringLiteral(">>> Swipe Down (Reload) <<<");
         const QString swipe = QStringLiteral(">>> Swipe Down <<<");
-        QTest::newRow("one pointer, 1001 down") << QList<int>{1, 1} << QPointF(0, 1001) << notANumber << reload << true;
-        QTest::newRow("one pointer, 1000 down") << QList<int>{1, 1} << QPointF(0, 1000) << notANumber << swipe << false;
-        QTest::newRow("one pointer, 999 down") << QList<int>{1, 1} << QPointF(0, 999) << notANumber << swipe << false;
-        QTest::newRow("fast up") << QList<int>{1, 1} << QPointF(0, -4000) << notANumber << swipe << false;
-        QTest::newRow("fast sideways") << QList<int>{1, 1} << QPointF(4000, 0) << notANumber << swipe << false;
-        QTest::newRow("rounding residue") << QList<int>{1} << QPointF(0, 2000) << 1e-12 << reload << true;
-        QTest::newRow("pinch ending fast down") << QList<int>{2, 2} << QPointF(0, 3000) << 0.5 << QString() << false;
-        QTest::newRow("pinch recognised in an update") << QList<int>{1, 2} << QPointF(0, 3000) << 0.5 << QString() << false;
-        QTest::newRow("three fingers") << QList<int>{3, 3} << QPointF(0, 3000) << 0.5 << reload << true;
-        QTest::newRow("wheel step") << QList<int>{0, 0} << QPointF(0, 0) << 0.0 << QString() << false;
-        QTest::newRow("zoom velocity exactly 0") << QList<int>{1} << QPointF(0, 3000) << 0.0 << QString() << false;
+        QTest::newRow("one pointer, 1001 down")
+            << QList<int> { 1, 1 } << QPointF(0, 1001) << notANumber << reload << true;
+        QTest::newRow("one pointer, 1000 down")
+            << QList<int> { 1, 1 } << QPointF(0, 1000) << notANumber << swipe << false;
+        QTest::newRow("one pointer, 999 down")
+            << QList<int> { 1, 1 } << QPointF(0, 999) << notANumber << swipe << false;
+        QTest::newRow("fast up") << QList<int> { 1, 1 } << QPointF(0, -4000) << notANumber << swipe << false;
+        QTest::newRow("fast sideways") << QList<int> { 1, 1 } << QPointF(4000, 0) << notANumber << swipe << false;
+        QTest::newRow("rounding residue") << QList<int> { 1 } << QPointF(0, 2000) << 1e-12 << reload << true;
+        QTest::newRow("pinch ending fast down") << QList<int> { 2, 2 } << QPointF(0, 3000) << 0.5 << QString() << false;
+        QTest::newRow("pinch recognised in an update")
+            << QList<int> { 1, 2 } << QPointF(0, 3000) << 0.5 << QString() << false;
+        QTest::newRow("three fingers") << QList<int> { 3, 3 } << QPointF(0, 3000) << 0.5 << reload << true;
+        QTest::newRow("wheel step") << QList<int> { 0, 0 } << QPointF(0, 0) << 0.0 << QString() << false;
+        QTest::newRow("zoom velocity exactly 0") << QList<int> { 1 } << QPointF(0, 3000) << 0.0 << QString() << false;
     }
 
     void swipeRule()
@@ -55,13 +58,13 @@ private Q_SLOTS:
             handlers.updated(pointers.at(i));
         handlers.ended(velocity, scaleVelocity);
         QCOMPARE(reloadRequested.size(), reloads ? 1 : 0);
-        QCOMPARE(capture.lines(), log.isEmpty() ? QStringList() : QStringList{log});
+        QCOMPARE(capture.lines(), log.isEmpty() ? QStringList() : QStringList { log });
 
         // The flag is cleared by every end: the next one-pointer swipe counts again.
         capture.clear();
         handlers.started(1);
         handlers.ended(QPointF(0, 1500), notANumber);
-        QCOMPARE(capture.lines(), QStringList{QStringLiteral(">>> Swipe Down (Reload) <<<")});
+        QCOMPARE(capture.lines(), QStringList { QStringLiteral(">>> Swipe Down (Reload) <<<") });
     }
 
     void maskChoice_data()

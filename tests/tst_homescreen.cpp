@@ -7,8 +7,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
-class TestHomeScreen : public QObject
-{
+class TestHomeScreen : public QObject {
     Q_OBJECT
 
 private:
@@ -38,7 +37,8 @@ private Q_SLOTS:
     {
         LogCapture log;
         QVERIFY(app().start());
-        QCOMPARE(item("heading")->property("text").toString(), QStringLiteral("Прогноз на 48 часов для г. Калининград"));
+        QCOMPARE(
+            item("heading")->property("text").toString(), QStringLiteral("Прогноз на 48 часов для г. Калининград"));
         QVERIFY(log.contains(QStringLiteral("-> _loadPreferences(): null, null, null")));
         QVERIFY(log.contains(QStringLiteral("-> Screen size: Size(1200.0, 800.0)")));
         QCOMPARE(app().window()->title(), QStringLiteral("Прогноз погоды"));
@@ -162,7 +162,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!item("removeButton")->isVisible());
         QCOMPARE(home().buildCount(), builds + 1);
         QTRY_COMPARE(app().readPreferences(),
-                     QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})").toUtf8());
+            QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})")
+                .toUtf8());
         QVERIFY(log.contains(QStringLiteral("_savePreferences(): Калининград, 339, 241")));
 
         // A restart reads the choice back: no remove button.

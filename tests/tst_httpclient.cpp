@@ -390,7 +390,8 @@ private Q_SLOTS:
                 });
         }
         int peakThreads = m_restingThreads;
-        QTRY_VERIFY_WITH_TIMEOUT((peakThreads = qMax(peakThreads, ProcessCounts::threads()), failures.size() == requests), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (peakThreads = qMax(peakThreads, ProcessCounts::threads()), failures.size() == requests), 30000);
         qInfo("%d hanging requests: at most %d threads, %d at rest", requests, peakThreads, m_restingThreads);
         QCOMPARE_LE(peakThreads, m_restingThreads + requests);
         QCOMPARE(failures, QStringList(requests, noAnswer));
@@ -403,8 +404,9 @@ private:
     // request, and no connection left at the good server.
     bool atRest() const
     {
-        return QTest::qWaitFor(
-            [this] { return ProcessCounts::threads() == m_restingThreads && m_good.findChildren<QTcpSocket *>().isEmpty(); });
+        return QTest::qWaitFor([this] {
+            return ProcessCounts::threads() == m_restingThreads && m_good.findChildren<QTcpSocket *>().isEmpty();
+        });
     }
 
     // Answers "good" to every request, and the statuses of /status/N.

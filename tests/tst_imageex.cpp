@@ -60,7 +60,7 @@ const QByteArray gifRedBlue = QByteArray::fromHex("47494638396102000100910000"
                                                   "2c0000000002000100000202440a003b");
 
 // A real PNG whose header claims 100000x100000 pixels: 40 GB once decoded.
-QByteArray decompressionBomb(const QImage &image, QSize claimed = {100'000, 100'000})
+QByteArray decompressionBomb(const QImage &image, QSize claimed = { 100'000, 100'000 })
 {
     QByteArray png = encoded(image, "png");
     constexpr int ihdrType = 12;

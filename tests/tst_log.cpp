@@ -7,8 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-class TestLog : public QObject
-{
+class TestLog : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -35,10 +34,12 @@ private Q_SLOTS:
         FakeClock clock(1'765'843'026'123'456);
         setLogClock(&clock);
         LogCapture log;
-        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.123456\\] -> Screen size$")));
+        QTest::ignoreMessage(QtInfoMsg,
+            QRegularExpression(
+                QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.123456\\] -> Screen size$")));
         debugPrintEx(lcScreen, QStringLiteral("-> Screen size"));
         setLogClock(nullptr);
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("-> Screen size")});
+        QCOMPARE(log.lines(), QStringList { QStringLiteral("-> Screen size") });
     }
     // Each subsystem's lines can be silenced on their own, as with any Qt program's categories;
     // warnings go out at warning level.
@@ -54,7 +55,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("-> Mask: loud$")));
         debugPrintEx(lcPicture, QStringLiteral("-> Mask: loud"));
         QLoggingCategory::setFilterRules(QString());
-        QCOMPARE(log.lines(), (QStringList{QStringLiteral("-> WARNING: loud"), QStringLiteral("-> Mask: loud")}));
+        QCOMPARE(log.lines(), (QStringList { QStringLiteral("-> WARNING: loud"), QStringLiteral("-> Mask: loud") }));
     }
 
     void loggableEscapesControlCharacters_data()

@@ -1,8 +1,8 @@
 #include "fakeclock.h"
 #include "forecaststate.h"
 #include "logcapture.h"
-#include "pictures.h"
 #include "meteogramclient.h"
+#include "pictures.h"
 #include "settings.h"
 #include "standinserver.h"
 #include "testtls.h"
@@ -33,8 +33,7 @@ QImage shown(const Expected<Forecast> &outcome)
 
 } // namespace
 
-class TestMeteogramClient : public QObject
-{
+class TestMeteogramClient : public QObject {
     Q_OBJECT
 
 private:
@@ -104,14 +103,17 @@ private Q_SLOTS:
         QVERIFY2(outcome.isOk(), qPrintable(outcome.error()));
         QCOMPARE(shown(outcome).size(), QSize(540, 700));
 
-        const QString page = m_server.baseUrl() + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en");
+        const QString page
+            = m_server.baseUrl() + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en");
         const QString picture = m_server.baseUrl()
-            + QStringLiteral("/um/metco/mgram_pict.php?ntype=0u&fdate=2026121506&row=339&col=241&lang=en&dummy=1765800123");
-        QCOMPARE(log.lines(), QStringList({
-                                  QStringLiteral("-> getPage(mainpage):  ") + page,
-                                  QStringLiteral("-> getImage(forecast):  ") + picture,
-                                  QStringLiteral("-> Image size: 540x700"),
-                              }));
+            + QStringLiteral(
+                "/um/metco/mgram_pict.php?ntype=0u&fdate=2026121506&row=339&col=241&lang=en&dummy=1765800123");
+        QCOMPARE(log.lines(),
+            QStringList({
+                QStringLiteral("-> getPage(mainpage):  ") + page,
+                QStringLiteral("-> getImage(forecast):  ") + picture,
+                QStringLiteral("-> Image size: 540x700"),
+            }));
         QCOMPARE(m_server.requests().size(), 2);
         QCOMPARE(m_server.requests().at(0).target, QUrl(page).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
         QCOMPARE(m_server.requests().at(1).target, QUrl(picture).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
@@ -139,7 +141,7 @@ private Q_SLOTS:
     void aTemplateIsFilledAsItStands()
     {
         m_state->setPictureUrlTemplate(QStringLiteral("https://mirror.example/%row%/%col%/%row%.png?x=%unknown%"));
-        m_state->setPlace({m_state->cityName(), QStringLiteral("a b"), m_state->cityCol()});
+        m_state->setPlace({ m_state->cityName(), QStringLiteral("a b"), m_state->cityCol() });
         QCOMPARE(m_client->_makeURL(), QStringLiteral("https://mirror.example/a b/241/a b.png?x=%unknown%"));
     }
 
@@ -151,23 +153,35 @@ private Q_SLOTS:
         QTest::addColumn<int>("pictureRequests");
         QTest::addColumn<QString>("stamp");
 
-        for (const bool after : {false, true}) {
+        for (const bool after : { false, true }) {
             const QString when = after ? QStringLiteral(" after a good load") : QStringLiteral(" on the first load");
-            for (const int status : {204, 404, 500})
-                QTest::addRow("page %d%s", status, qPrintable(when)) << QStringLiteral("page %1").arg(status) << after << after << 0 << (after ? QStringLiteral("2026121506") : QString());
-            QTest::addRow("picture 404%s", qPrintable(when)) << QStringLiteral("picture 404") << after << after << 1 << QStringLiteral("2026121506");
+            for (const int status : { 204, 404, 500 })
+                QTest::addRow("page %d%s", status, qPrintable(when)) << QStringLiteral("page %1").arg(
+                    status) << after << after << 0 << (after ? QStringLiteral("2026121506") : QString());
+            QTest::addRow("picture 404%s", qPrintable(when))
+                << QStringLiteral("picture 404") << after << after << 1 << QStringLiteral("2026121506");
         }
-        QTest::newRow("page without the script element") << QStringLiteral("no script") << false << true << 1 << QString();
-        QTest::newRow("page without UM_SST") << QStringLiteral("no UM_SST") << false << true << 1 << QStringLiteral("20261215");
+        QTest::newRow("page without the script element")
+            << QStringLiteral("no script") << false << true << 1 << QString();
+        QTest::newRow("page without UM_SST")
+            << QStringLiteral("no UM_SST") << false << true << 1 << QStringLiteral("20261215");
         QTest::newRow("page with a byte-order mark") << QStringLiteral("bom") << false << true << 1 << QString();
-        QTest::newRow("page in a charset it does not decode in") << QStringLiteral("bad charset") << false << false << 0 << QString();
-        QTest::newRow("page Content-Type that does not parse") << QStringLiteral("bad content type") << false << false << 0 << QString();
-        QTest::newRow("HTML as the picture") << QStringLiteral("html picture") << true << false << 1 << QStringLiteral("2026121506");
-        QTest::newRow("PNG labelled as HTML") << QStringLiteral("mislabelled") << false << true << 1 << QStringLiteral("2026121506");
-        QTest::newRow("picture without Content-Type") << QStringLiteral("no content type") << false << false << 1 << QStringLiteral("2026121506");
-        QTest::newRow("picture cut off") << QStringLiteral("cut") << false << false << 1 << QStringLiteral("2026121506");
-        QTest::newRow("picture after 5 redirects") << QStringLiteral("5 redirects") << false << true << 6 << QStringLiteral("2026121506");
-        QTest::newRow("picture after 6 redirects") << QStringLiteral("6 redirects") << false << false << 6 << QStringLiteral("2026121506");
+        QTest::newRow("page in a charset it does not decode in")
+            << QStringLiteral("bad charset") << false << false << 0 << QString();
+        QTest::newRow("page Content-Type that does not parse")
+            << QStringLiteral("bad content type") << false << false << 0 << QString();
+        QTest::newRow("HTML as the picture")
+            << QStringLiteral("html picture") << true << false << 1 << QStringLiteral("2026121506");
+        QTest::newRow("PNG labelled as HTML")
+            << QStringLiteral("mislabelled") << false << true << 1 << QStringLiteral("2026121506");
+        QTest::newRow("picture without Content-Type")
+            << QStringLiteral("no content type") << false << false << 1 << QStringLiteral("2026121506");
+        QTest::newRow("picture cut off") << QStringLiteral("cut") << false << false << 1
+                                         << QStringLiteral("2026121506");
+        QTest::newRow("picture after 5 redirects")
+            << QStringLiteral("5 redirects") << false << true << 6 << QStringLiteral("2026121506");
+        QTest::newRow("picture after 6 redirects")
+            << QStringLiteral("6 redirects") << false << false << 6 << QStringLiteral("2026121506");
     }
 
     void failures()
@@ -196,11 +210,11 @@ private Q_SLOTS:
         else if (situation == QLatin1String("bad charset"))
             m_page.body = goodPage + "\xff\xfe";
         else if (situation == QLatin1String("bad content type"))
-            m_page.headers = {{"Content-Type", "text/html; charset"}};
+            m_page.headers = { { "Content-Type", "text/html; charset" } };
         else if (situation == QLatin1String("html picture"))
             m_picture = StandInResponse::ok("image/png", "<html><body>Service unavailable</body></html>");
         else if (situation == QLatin1String("mislabelled"))
-            m_picture.headers = {{"Content-Type", "text/html"}};
+            m_picture.headers = { { "Content-Type", "text/html" } };
         else if (situation == QLatin1String("no content type"))
             m_picture.headers.clear();
         else if (situation == QLatin1String("cut"))
@@ -212,7 +226,9 @@ private Q_SLOTS:
                 const QUrl url = request.url();
                 if (url.path() == QLatin1String("/um/php/meteorogram_map_um.php"))
                     return m_page;
-                const int hop = url.path() == QLatin1String("/um/metco/mgram_pict.php") ? 0 : url.path().section(QLatin1Char('/'), -1).toInt();
+                const int hop = url.path() == QLatin1String("/um/metco/mgram_pict.php")
+                    ? 0
+                    : url.path().section(QLatin1Char('/'), -1).toInt();
                 return hop < hops ? StandInResponse::redirect("/hop/" + QByteArray::number(hop + 1)) : image;
             });
         }
@@ -323,7 +339,7 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome.has_value());
         QVERIFY(!outcome->isOk());
         QCOMPARE(service.requests().size(), 1); // the page alone
-        QCOMPARE(log.linesStartingWith(QStringLiteral("<!>")), QStringList{logged});
+        QCOMPARE(log.linesStartingWith(QStringLiteral("<!>")), QStringList { logged });
     }
 
     void aReplacedLoadRunsToItsEnd()
@@ -344,19 +360,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         const QString tag = QStringLiteral("<script language='javascript'>");
         QTest::newRow("digits") << tag + QStringLiteral(R"(var UM_SMM="12";)") << QStringLiteral("12");
-        QTest::newRow("tag in capitals") << QStringLiteral(R"(<SCRIPT LANGUAGE='JAVASCRIPT'>UM_SMM="07")") << QStringLiteral("07");
+        QTest::newRow("tag in capitals") << QStringLiteral(R"(<SCRIPT LANGUAGE='JAVASCRIPT'>UM_SMM="07")")
+                                         << QStringLiteral("07");
         QTest::newRow("empty quotes") << tag + QStringLiteral(R"(UM_SMM="")") << QString();
         QTest::newRow("space before =") << tag + QStringLiteral(R"(UM_SMM ="12")") << QString();
         QTest::newRow("space after =") << tag + QStringLiteral(R"(UM_SMM= "12")") << QString();
         QTest::newRow("name in lower case") << tag + QStringLiteral(R"(um_smm="12")") << QString();
         QTest::newRow("tail of a longer name") << tag + QStringLiteral(R"(XUM_SMM="05")") << QStringLiteral("05");
-        QTest::newRow("letters skipped, later match") << tag + QStringLiteral(R"(UM_SMM="1a";UM_SMM="11")") << QStringLiteral("11");
-        QTest::newRow("spaced, then a match") << tag + QStringLiteral(R"(UM_SMM = "1";UM_SMM="03")") << QStringLiteral("03");
+        QTest::newRow("letters skipped, later match")
+            << tag + QStringLiteral(R"(UM_SMM="1a";UM_SMM="11")") << QStringLiteral("11");
+        QTest::newRow("spaced, then a match")
+            << tag + QStringLiteral(R"(UM_SMM = "1";UM_SMM="03")") << QStringLiteral("03");
         QTest::newRow("single quotes") << tag + QStringLiteral("UM_SMM='12'") << QString();
         QTest::newRow("other digits than ASCII") << tag + QStringLiteral("UM_SMM=\"\u0661\u0662\"") << QString();
         QTest::newRow("no tag") << QStringLiteral(R"(<html>UM_SMM="12")") << QString();
         QTest::newRow("blank line first") << QStringLiteral("\n") + tag + QStringLiteral(R"(UM_SMM="12")") << QString();
-        QTest::newRow("byte-order mark first") << QStringLiteral("\ufeff") + tag + QStringLiteral(R"(UM_SMM="12")") << QString();
+        QTest::newRow("byte-order mark first")
+            << QStringLiteral("\ufeff") + tag + QStringLiteral(R"(UM_SMM="12")") << QString();
         QTest::newRow("empty body") << QString() << QString();
     }
 

@@ -4,8 +4,7 @@
 
 namespace {
 
-class SystemClock final : public Clock
-{
+class SystemClock final : public Clock {
 public:
     qint64 nowMicros() const override
     {

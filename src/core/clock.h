@@ -3,8 +3,7 @@
 #include <QtGlobal>
 
 // The current time. Time-dependent rules take a Clock so that tests can set the time.
-class Clock
-{
+class Clock {
 public:
     virtual ~Clock() = default;
     // Microseconds since the Unix epoch.

@@ -7,9 +7,7 @@
 #include <utility>
 
 // The outcome of an operation that can fail: a value, or the text of the error.
-template <typename T>
-class Expected
-{
+template <typename T> class Expected {
 public:
     static Expected ok(T value) { return Expected(std::move(value), {}); }
     static Expected fail(QString error) { return Expected(std::nullopt, std::move(error)); }
@@ -21,7 +19,8 @@ public:
 
 private:
     Expected(std::optional<T> value, QString error)
-        : m_value(std::move(value)), m_error(std::move(error))
+        : m_value(std::move(value))
+        , m_error(std::move(error))
     {
     }
 
@@ -30,11 +29,8 @@ private:
 };
 
 // Completion of an asynchronous operation: called once, later, on the event loop.
-template <typename T>
-using Completion = std::function<void(Expected<T>)>;
+template <typename T> using Completion = std::function<void(Expected<T>)>;
 
 // The value of an operation that succeeds with nothing to give.
-struct Done
-{
-};
+struct Done { };
 using Outcome = Expected<Done>;

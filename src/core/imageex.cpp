@@ -16,16 +16,15 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
         }
         // Decoded on a worker thread; the held picture changes back on the event loop, when the
         // decode is done.
-        QtConcurrent::run(&ImageEx::decodeByContent, *_bytes)
-            .then(context, [this, done](Expected<QImage> decoded) {
-                if (!decoded.isOk()) {
-                    done(Expected<bool>::fail(decoded.error()));
-                    return;
-                }
-                _image = std::move(decoded.value());
-                m_headerRemoved = false;
-                done(Expected<bool>::ok(true));
-            });
+        QtConcurrent::run(&ImageEx::decodeByContent, *_bytes).then(context, [this, done](Expected<QImage> decoded) {
+            if (!decoded.isOk()) {
+                done(Expected<bool>::fail(decoded.error()));
+                return;
+            }
+            _image = std::move(decoded.value());
+            m_headerRemoved = false;
+            done(Expected<bool>::ok(true));
+        });
     });
 }
 
@@ -34,23 +33,24 @@ void ImageEx::_loadNetworkImage(const QString &url, QObject *context, Completion
     // The service's charts are PNGs of some tens of kilobytes.
     constexpr qint64 maxPictureBytes = 4 << 20;
     HttpClient::get(
-        QUrl(url), context, [this, done = std::move(done)](Expected<HttpResponse> answer) {
-        if (!answer.isOk()) {
-            done(Expected<bool>::fail(answer.error()));
-            return;
-        }
-        HttpResponse &response = answer.value();
-        if (response.status != 200) {
-            done(Expected<bool>::ok(false));
-            return;
-        }
-        if (!response.header("Content-Type")) {
-            done(Expected<bool>::fail(QStringLiteral("the picture answer has no Content-Type header")));
-            return;
-        }
-        _bytes = std::move(response.body);
-        done(Expected<bool>::ok(true));
-    },
+        QUrl(url), context,
+        [this, done = std::move(done)](Expected<HttpResponse> answer) {
+            if (!answer.isOk()) {
+                done(Expected<bool>::fail(answer.error()));
+                return;
+            }
+            HttpResponse &response = answer.value();
+            if (response.status != 200) {
+                done(Expected<bool>::ok(false));
+                return;
+            }
+            if (!response.header("Content-Type")) {
+                done(Expected<bool>::fail(QStringLiteral("the picture answer has no Content-Type header")));
+                return;
+            }
+            _bytes = std::move(response.body);
+            done(Expected<bool>::ok(true));
+        },
         maxPictureBytes);
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr int headerBandRows = 120;
     // The largest picture decoded: the service's charts are 540 or 630 wide and under 1000 high;
     // anything far larger is refused from its header, before a pixel is decoded.
-    static constexpr QSize largestPicture{2160, 4000};
+    static constexpr QSize largestPicture { 2160, 4000 };
 
     ImageEx() = default;
 

@@ -47,8 +47,8 @@ QString loggable(const QString &value)
     text.reserve(value.size());
     for (const QChar c : value) {
         const char16_t code = c.unicode();
-        const bool control = code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || code == 0x2028
-            || code == 0x2029;
+        const bool control
+            = code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || code == 0x2028 || code == 0x2029;
         if (!control)
             text += c;
         else if (code == u'\n')

@@ -9,11 +9,11 @@ class Clock;
 using LogCategory = QMessageLogger::CategoryFunction;
 
 // One category per subsystem, so that QT_LOGGING_RULES can quiet or widen each of them.
-Q_DECLARE_LOGGING_CATEGORY(lcNetwork)  // meteogram.network: requests to the service
-Q_DECLARE_LOGGING_CATEGORY(lcPicture)  // meteogram.picture: the downloaded picture and the chart
+Q_DECLARE_LOGGING_CATEGORY(lcNetwork) // meteogram.network: requests to the service
+Q_DECLARE_LOGGING_CATEGORY(lcPicture) // meteogram.picture: the downloaded picture and the chart
 Q_DECLARE_LOGGING_CATEGORY(lcSettings) // meteogram.settings: stored settings, place, window
-Q_DECLARE_LOGGING_CATEGORY(lcScreen)   // meteogram.screen: the home screen, gestures, dialogs
-Q_DECLARE_LOGGING_CATEGORY(lcUpdate)   // meteogram.update: the update-info document
+Q_DECLARE_LOGGING_CATEGORY(lcScreen) // meteogram.screen: the home screen, gestures, dialogs
+Q_DECLARE_LOGGING_CATEGORY(lcUpdate) // meteogram.update: the update-info document
 
 // "[2026-12-15 23:57:06.123] message" (local time; three more digits when the microseconds are
 // not zero), one line on the diagnostic log at info level.

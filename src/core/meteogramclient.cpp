@@ -28,7 +28,8 @@ MeteogramClient::MeteogramClient(const ForecastState &state, QString serviceUrl,
 
 QString MeteogramClient::pageUrl() const
 {
-    QString url = m_serviceUrl + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=%ntype%&row=%row%&col=%col%&lang=%lang%");
+    QString url
+        = m_serviceUrl + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=%ntype%&row=%row%&col=%col%&lang=%lang%");
     return url.replace(QLatin1String("%ntype%"), ntype)
         .replace(QLatin1String("%row%"), m_state.cityRow())
         .replace(QLatin1String("%col%"), m_state.cityCol())
@@ -60,7 +61,7 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
         return finish(Expected<Forecast>::fail(body.error()));
 
     m_runStamp.clear();
-    for (const char *name : {"UM_SYYYY", "UM_SMM", "UM_SDD", "UM_SST"})
+    for (const char *name : { "UM_SYYYY", "UM_SMM", "UM_SDD", "UM_SST" })
         m_runStamp += _getMeteoJSVarS(body.value(), QLatin1String(name));
 
     const QString url = _makeURL();
@@ -79,7 +80,8 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
 void MeteogramClient::onPicture(const Expected<bool> &downloaded, const Finish &finish)
 {
     if (!downloaded.isOk()) {
-        warningPrintEx(lcPicture, QStringLiteral("<!> The picture could not be loaded: ") + loggable(downloaded.error()));
+        warningPrintEx(
+            lcPicture, QStringLiteral("<!> The picture could not be loaded: ") + loggable(downloaded.error()));
         return finish(Expected<Forecast>::fail(downloaded.error()));
     }
 
@@ -104,7 +106,7 @@ void MeteogramClient::completeWithHeldPicture(const Finish &finish)
     if (!image.isOk())
         return finish(Expected<Forecast>::fail(image.error()));
     finish(Expected<Forecast>::ok(
-        Forecast{std::move(image.value()), m_runStamp, m_cacheBuster, QSize(m_pictureWidth, m_pictureHeight)}));
+        Forecast { std::move(image.value()), m_runStamp, m_cacheBuster, QSize(m_pictureWidth, m_pictureHeight) }));
 }
 
 QString MeteogramClient::pictureAddressRefusal(const QUrl &url) const

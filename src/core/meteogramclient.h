@@ -16,8 +16,7 @@ class ForecastState;
 // latest model run, then downloads that run's picture for the selected grid point into the one
 // picture holder, and ends with the forecast to show. Loads may overlap: they share the holder
 // and the values below, and whichever runs a step last leaves its values there.
-class MeteogramClient : public QObject
-{
+class MeteogramClient : public QObject {
     Q_OBJECT
 public:
     MeteogramClient(const ForecastState &state, QString serviceUrl, const Clock &clock, QObject *parent = nullptr);

@@ -7,7 +7,7 @@
 PackageInfo PackageInfo::unknown()
 {
     const QString unknown = QStringLiteral("Unknown");
-    return {unknown, unknown, unknown, unknown, unknown, unknown};
+    return { unknown, unknown, unknown, unknown, unknown, unknown };
 }
 
 void PackageInfo::fromPlatform(QObject *context, std::function<void(PackageInfo)> done)
@@ -15,7 +15,7 @@ void PackageInfo::fromPlatform(QObject *context, std::function<void(PackageInfo)
     QMetaObject::invokeMethod(
         context,
         [done = std::move(done)] {
-            done(PackageInfo{
+            done(PackageInfo {
                 QCoreApplication::applicationName(),
                 QCoreApplication::organizationDomain(),
                 QStringLiteral(METEOGRAM_VERSION),

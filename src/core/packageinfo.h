@@ -6,8 +6,7 @@
 #include <functional>
 
 // The installed application's package information.
-struct PackageInfo
-{
+struct PackageInfo {
     QString appName;
     QString packageName;
     QString version;

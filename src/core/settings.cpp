@@ -15,7 +15,7 @@ QString Settings::aboutText() const
 {
     // The addresses are data inside a format: a "%" in them must not read as a conversion.
     const auto literal = [](const QUrl &url) { return url.toString().replace(QLatin1Char('%'), QStringLiteral("%%")); };
-    return QStringList{
+    return QStringList {
         QStringLiteral("Прогноз погоды на 48 часов для городов"),
         QStringLiteral("Калининградской области. Метеограммы"),
         QStringLiteral("модели UM с сайта www.meteo.pl"),
@@ -28,12 +28,13 @@ QString Settings::aboutText() const
         QString(),
         QStringLiteral("Онлайн: ") + literal(webUrl),
         QStringLiteral("Загрузить: ") + literal(downloadUrl),
-    }.join(QLatin1Char('\n'));
+    }
+        .join(QLatin1Char('\n'));
 }
 
 Settings Settings::builtIn()
 {
-    return Settings{
+    return Settings {
         QStringLiteral(METEOGRAM_BUILTIN_SERVICE_URL),
         QStringLiteral(METEOGRAM_BUILTIN_UPDATE_INFO_URL),
         QUrl(QStringLiteral(METEOGRAM_STORE_URL)),

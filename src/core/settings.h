@@ -6,8 +6,7 @@
 // The built-in settings, in one place. Two of them can be overridden from the environment:
 // METEOGRAM_SERVICE_URL (scheme, host and optional port of the meteogram service) and
 // METEOGRAM_UPDATE_INFO_URL (the update-info document; empty means none is fetched).
-struct Settings
-{
+struct Settings {
     QString serviceUrl;
     QString updateInfoUrl;
     QUrl storeUrl;

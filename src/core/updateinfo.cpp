@@ -8,7 +8,8 @@ void loadJSONData(const QString &address, QObject *context, std::function<void(Q
 {
     const QString nothing = QStringLiteral("{}");
     if (address.isEmpty()) {
-        QMetaObject::invokeMethod(context, [done = std::move(done), nothing] { done(nothing); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done), nothing] { done(nothing); }, Qt::QueuedConnection);
         return;
     }
     // The document holds three short members.

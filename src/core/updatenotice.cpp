@@ -34,7 +34,7 @@ void UpdateNotice::receive(const QString &documentText)
     m_updateInfo = jsonObject(documentText.toUtf8());
     if (!m_updateInfo) {
         warningPrintEx(lcUpdate,
-                       QStringLiteral("-> WARNING: the update-info document is not a JSON object; it is taken as empty"));
+            QStringLiteral("-> WARNING: the update-info document is not a JSON object; it is taken as empty"));
         m_updateInfo = QJsonObject();
     }
     Q_EMIT updateInfoArrived();

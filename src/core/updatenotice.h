@@ -12,8 +12,7 @@ class ForecastState;
 // The update-info document and what it does at start: it may replace the picture address
 // template, and it announces the newest published build, which the home screen tells the user
 // about. The document is fetched once per run.
-class UpdateNotice : public QObject
-{
+class UpdateNotice : public QObject {
     Q_OBJECT
 public:
     // What the home screen's message bar says when a newer build is out.

@@ -8,7 +8,7 @@
 #include <QQuickWindow>
 
 AppShell::AppShell(Settings settings, const QString &preferencesPath, const Clock &clock,
-                   std::unique_ptr<UrlLauncher> launcher, QObject *parent)
+    std::unique_ptr<UrlLauncher> launcher, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_clock(clock)
@@ -38,14 +38,15 @@ QQuickWindow *AppShell::build()
     QCoreApplication::installTranslator(&m_dialogTexts);
     m_engine.addImageProvider(QLatin1String(DisplayImageProvider::id), new DisplayImageProvider);
     m_engine.setInitialProperties({
-        {QStringLiteral("home"), QVariant::fromValue(&m_home)},
-        {QStringLiteral("forecastState"), QVariant::fromValue(&m_state)},
-        {QStringLiteral("cities"), QVariant::fromValue(&m_cities)},
-        {QStringLiteral("links"), QVariant::fromValue(&m_links)},
-        {QStringLiteral("exporter"), QVariant::fromValue(&m_exporter)},
+        { QStringLiteral("home"), QVariant::fromValue(&m_home) },
+        { QStringLiteral("forecastState"), QVariant::fromValue(&m_state) },
+        { QStringLiteral("cities"), QVariant::fromValue(&m_cities) },
+        { QStringLiteral("links"), QVariant::fromValue(&m_links) },
+        { QStringLiteral("exporter"), QVariant::fromValue(&m_exporter) },
     });
     m_engine.load(QUrl(QStringLiteral("qrc:/Meteogram/ui/qml/MyApp.qml")));
-    m_window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
+    m_window
+        = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
     if (!m_window)
         return nullptr;
     if (m_placement)

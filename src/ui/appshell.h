@@ -28,12 +28,11 @@ struct PackageInfo;
 // screen. It lives as long as the process. The members are declared in the order they depend
 // on each other, so each one is destroyed before what it refers to: the QML engine first, the
 // shared state last.
-class AppShell : public QObject
-{
+class AppShell : public QObject {
     Q_OBJECT
 public:
     AppShell(Settings settings, const QString &preferencesPath, const Clock &clock,
-             std::unique_ptr<UrlLauncher> launcher = std::make_unique<DesktopUrlLauncher>(), QObject *parent = nullptr);
+        std::unique_ptr<UrlLauncher> launcher = std::make_unique<DesktopUrlLauncher>(), QObject *parent = nullptr);
     ~AppShell() override;
 
     // Starts the update-info and cities loads, and shows the window once the home screen exists.

@@ -7,8 +7,7 @@
 // the rectangle from (0, d) to the area's bottom-right corner, d being the area's height divided
 // by the vertical amendment (0 when that is not greater than 0). Smooth sampling, source-over,
 // full opacity.
-class BlendModePainter : public QQuickItem
-{
+class BlendModePainter : public QQuickItem {
     Q_OBJECT
 public:
     explicit BlendModePainter(QQuickItem *parent = nullptr);

@@ -9,7 +9,9 @@
 #include <QQmlEngine>
 
 BlendModeWidget::BlendModeWidget(QQuickItem *parent)
-    : QQuickItem(parent), m_content(new QQuickItem(this)), m_painter(new BlendModePainter(this))
+    : QQuickItem(parent)
+    , m_content(new QQuickItem(this))
+    , m_painter(new BlendModePainter(this))
 {
     m_content->setVisible(false);
     m_painter->setVisible(false);
@@ -41,13 +43,16 @@ void BlendModeWidget::setVerticalAmendment(qreal verticalAmendment)
 
 QQmlListProperty<QObject> BlendModeWidget::child()
 {
-    return QQmlListProperty<QObject>(this, nullptr, [](QQmlListProperty<QObject> *list, QObject *object) {
-        auto *widget = static_cast<BlendModeWidget *>(list->object);
-        if (auto *item = qobject_cast<QQuickItem *>(object))
-            item->setParentItem(widget->m_content);
-        else
-            object->setParent(widget->m_content);
-    }, nullptr, nullptr, nullptr);
+    return QQmlListProperty<QObject>(
+        this, nullptr,
+        [](QQmlListProperty<QObject> *list, QObject *object) {
+            auto *widget = static_cast<BlendModeWidget *>(list->object);
+            if (auto *item = qobject_cast<QQuickItem *>(object))
+                item->setParentItem(widget->m_content);
+            else
+                object->setParent(widget->m_content);
+        },
+        nullptr, nullptr, nullptr);
 }
 
 void BlendModeWidget::componentComplete()
@@ -71,7 +76,8 @@ void BlendModeWidget::loadImage(const QString &asset, QObject *context, std::fun
         [asset, done = std::move(done)] {
             QFile file(QLatin1Char(':') + asset);
             if (!file.open(QIODevice::ReadOnly))
-                return reportUnhandledError(lcPicture, QStringLiteral("cannot read the mask %1: %2").arg(asset, file.errorString()));
+                return reportUnhandledError(
+                    lcPicture, QStringLiteral("cannot read the mask %1: %2").arg(asset, file.errorString()));
             QByteArray bytes = file.readAll();
             QBuffer buffer(&bytes);
             QImageReader reader(&buffer);

@@ -13,14 +13,14 @@ class BlendModePainter;
 // and the mask goes over it from a depth down to the bottom edge. The mask is read and decoded
 // once, on a later turn of the event loop; until then neither the child nor the mask is drawn.
 // The asset path and the divisor are taken once, when the widget is complete.
-class BlendModeWidget : public QQuickItem
-{
+class BlendModeWidget : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(QString maskAsset READ maskAsset WRITE setMaskAsset NOTIFY maskAssetChanged)
     Q_PROPERTY(BlendMode blendMode READ blendMode WRITE setBlendMode NOTIFY blendModeChanged)
-    Q_PROPERTY(qreal verticalAmendment READ verticalAmendment WRITE setVerticalAmendment NOTIFY verticalAmendmentChanged)
+    Q_PROPERTY(
+        qreal verticalAmendment READ verticalAmendment WRITE setVerticalAmendment NOTIFY verticalAmendmentChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(QQmlListProperty<QObject> child READ child)
     Q_CLASSINFO("DefaultProperty", "child")

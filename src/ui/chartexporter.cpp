@@ -31,9 +31,8 @@ ChartExporter::ChartExporter(const ForecastState &state, const Clock &clock, QOb
 
 bool ChartExporter::save(const ForecastView *view, const QUrl &file) const
 {
-    const Outcome saved = file.isLocalFile()
-        ? ChartExport::save(shownChart(view), file.toLocalFile())
-        : Outcome::fail(file.toString() + QStringLiteral(" is not a local file"));
+    const Outcome saved = file.isLocalFile() ? ChartExport::save(shownChart(view), file.toLocalFile())
+                                             : Outcome::fail(file.toString() + QStringLiteral(" is not a local file"));
     if (!saved.isOk())
         warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the chart was not saved: ") + saved.error());
     return saved.isOk();

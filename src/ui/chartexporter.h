@@ -10,8 +10,7 @@ class ForecastView;
 
 // The shown chart out of the application (Ctrl+S, Ctrl+C): into a PNG file, or onto the
 // clipboard. A chart that cannot go there leaves a warning in the log and nothing else.
-class ChartExporter : public QObject
-{
+class ChartExporter : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application makes the chart exporter")

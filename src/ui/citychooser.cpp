@@ -14,7 +14,8 @@ void CityChooser::load(const QString &assetPath)
 {
     QFile file(assetPath);
     if (!file.open(QIODevice::ReadOnly))
-        return reportUnhandledError(lcSettings, QStringLiteral("cannot read the cities document: ") + file.errorString());
+        return reportUnhandledError(
+            lcSettings, QStringLiteral("cannot read the cities document: ") + file.errorString());
     m_citiesDocument = jsonObject(file.readAll());
     if (!m_citiesDocument)
         reportUnhandledError(lcSettings, QStringLiteral("the cities document is not a JSON object"));

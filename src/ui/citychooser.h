@@ -12,8 +12,7 @@
 
 // The city list: the cities document, read once at start, and the list's items, made anew for
 // each opening. Choosing an item hands its place on; what the place changes is not its business.
-class CityChooser : public QObject
-{
+class CityChooser : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application makes the city list")

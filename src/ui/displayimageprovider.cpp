@@ -2,7 +2,6 @@
 
 #include "displayimage.h"
 
-
 DisplayImageProvider::DisplayImageProvider()
     : QQuickImageProvider(QQuickImageProvider::Image)
 {

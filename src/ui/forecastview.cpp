@@ -7,8 +7,7 @@
 
 #include <QLocale>
 
-ForecastView::ForecastView(const ForecastState &state, const UpdateNotice &updateNotice, Status shown,
-                           QObject *parent)
+ForecastView::ForecastView(const ForecastState &state, const UpdateNotice &updateNotice, Status shown, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_updateNotice(updateNotice)

@@ -15,8 +15,7 @@ class UpdateNotice;
 // One forecast view: the outcome of the one load that its build started, as the forecast's
 // place shows it. It composes its content when it is made, when its load ends, and again when
 // the update-info document arrives after the picture.
-class ForecastView : public QObject
-{
+class ForecastView : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Every build of the home screen makes its forecast view")

@@ -8,8 +8,7 @@ class UrlLauncher;
 
 // The menu's three outside addresses, handed to the platform. Nobody waits for the outcome: a
 // refusal ends in the error report, and the screen stays as it is.
-class LinkOpener : public QObject
-{
+class LinkOpener : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application makes the link opener")

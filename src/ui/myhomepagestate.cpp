@@ -39,8 +39,7 @@ QString storedText(const std::optional<QJsonValue> &value)
 } // namespace
 
 MyHomePageState::MyHomePageState(ForecastState &state, PreferencesStore &store, MeteogramClient &client,
-                                 const UpdateNotice &updateNotice, const Clock &clock, QString aboutFormat,
-                                 QObject *parent)
+    const UpdateNotice &updateNotice, const Clock &clock, QString aboutFormat, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_store(store)
@@ -94,7 +93,7 @@ void MyHomePageState::watchScreen(QScreen *screen)
 
 QString MyHomePageState::aboutText() const
 {
-    return printfFormat(m_aboutFormat, {m_packageInfo.version});
+    return printfFormat(m_aboutFormat, { m_packageInfo.version });
 }
 
 void MyHomePageState::_initPackageInfo()
@@ -115,26 +114,29 @@ void MyHomePageState::_loadPreferences()
             const auto city = m_store.getString(QStringLiteral("city"));
             const auto row = m_store.getString(QStringLiteral("row"));
             const auto col = m_store.getString(QStringLiteral("col"));
-            m_state.setPlace({city.value_or(m_state.cityName()), row.value_or(m_state.cityRow()),
-                              col.value_or(m_state.cityCol())});
+            m_state.setPlace({ city.value_or(m_state.cityName()), row.value_or(m_state.cityRow()),
+                col.value_or(m_state.cityCol()) });
             if (m_store.getBool(QStringLiteral("adv")).value_or(false))
                 m_state.removeHeaderBand();
 
             QStringList wrongTypes;
-            for (const char *key : {"city", "row", "col", "adv"}) {
+            for (const char *key : { "city", "row", "col", "adv" }) {
                 const auto stored = m_store.value(QLatin1String(key));
-                const bool expected = !stored || (key == std::string_view("adv") ? stored->isBool() : stored->isString());
+                const bool expected
+                    = !stored || (key == std::string_view("adv") ? stored->isBool() : stored->isString());
                 if (!expected)
                     wrongTypes.append(QLatin1String(key));
             }
             if (!wrongTypes.isEmpty()) {
-                warningPrintEx(lcSettings, QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: ")
-                                               + wrongTypes.join(QLatin1String(", ")));
+                warningPrintEx(lcSettings,
+                    QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: ")
+                        + wrongTypes.join(QLatin1String(", ")));
             }
-            debugPrintEx(lcSettings, QStringLiteral("-> _loadPreferences(): %1, %2, %3")
-                                         .arg(storedText(m_store.value(QStringLiteral("city"))),
-                                              storedText(m_store.value(QStringLiteral("row"))),
-                                              storedText(m_store.value(QStringLiteral("col")))));
+            debugPrintEx(lcSettings,
+                QStringLiteral("-> _loadPreferences(): %1, %2, %3")
+                    .arg(storedText(m_store.value(QStringLiteral("city"))),
+                        storedText(m_store.value(QStringLiteral("row"))),
+                        storedText(m_store.value(QStringLiteral("col")))));
             m_prefsLoaded = true;
         });
     });
@@ -147,9 +149,9 @@ void MyHomePageState::_savePreferences()
         m_store.setString(QStringLiteral("row"), m_state.cityRow());
         m_store.setString(QStringLiteral("col"), m_state.cityCol());
         m_store.setBool(QStringLiteral("adv"), m_state.advRemoved());
-        debugPrintEx(lcSettings, QStringLiteral("_savePreferences(): %1, %2, %3")
-                                     .arg(loggable(m_state.cityName()), loggable(m_state.cityRow()),
-                                          loggable(m_state.cityCol())));
+        debugPrintEx(lcSettings,
+            QStringLiteral("_savePreferences(): %1, %2, %3")
+                .arg(loggable(m_state.cityName()), loggable(m_state.cityRow()), loggable(m_state.cityCol())));
     });
 }
 
@@ -207,8 +209,8 @@ void MyHomePageState::build()
     const bool paneChanged = showsLegend != m_showsLegend;
 
     m_sceenSize = size;
-    debugPrintEx(lcScreen,
-                 QStringLiteral("-> Screen size: Size(%1, %2)").arg(decimal(size.width()), decimal(size.height())));
+    debugPrintEx(
+        lcScreen, QStringLiteral("-> Screen size: Size(%1, %2)").arg(decimal(size.width()), decimal(size.height())));
 
     if (m_isLandscape != landscape) {
         m_isLandscape = landscape;

@@ -27,8 +27,7 @@ class UpdateNotice;
 // choice and its save, say) give one build, and so one forecast load. A build records the
 // window's size and, once both ready flags are set, puts up a new forecast view, which starts a
 // load.
-class MyHomePageState : public QObject
-{
+class MyHomePageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application makes the home screen's state")
@@ -44,8 +43,7 @@ class MyHomePageState : public QObject
 public:
     // `aboutFormat`: the about box's text, whose one "%s" receives the installed version.
     MyHomePageState(ForecastState &state, PreferencesStore &store, MeteogramClient &client,
-                    const UpdateNotice &updateNotice, const Clock &clock, QString aboutFormat,
-                    QObject *parent = nullptr);
+        const UpdateNotice &updateNotice, const Clock &clock, QString aboutFormat, QObject *parent = nullptr);
 
     // The set-up, once, when the screen exists in its window: package information, stored
     // settings, lifecycle registration, and then the window is shown: nothing of the application

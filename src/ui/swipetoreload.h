@@ -6,8 +6,7 @@
 
 // The chart's three interaction handlers: a fast swipe down reloads, a pinch never does. Each
 // composition of the chart makes a new one, with its pinch flag clear.
-class SwipeToReload : public QObject
-{
+class SwipeToReload : public QObject {
     Q_OBJECT
     QML_ELEMENT
 

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QJsonDocument document
+        = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     std::optional<QJsonObject> cities;
     if (document.isObject())
         cities = document.object();
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     for (qsizetype i = 0; i < again.value().size(); ++i) {
         if (CityList::compareNames(again.value().at(i)[QLatin1String("name")].toString(),
-                                   sorted.value().at(i)[QLatin1String("name")].toString()) != 0)
+                sorted.value().at(i)[QLatin1String("name")].toString())
+            != 0)
             std::abort();
     }
     return 0;

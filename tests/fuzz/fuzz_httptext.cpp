@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     response.status = 200;
     response.body = newline < 0 ? QByteArray() : input.mid(newline + 1);
     if (newline != 0)
-        response.headers.append({"Content-Type", newline < 0 ? input : input.left(newline)});
+        response.headers.append({ "Content-Type", newline < 0 ? input : input.left(newline) });
     const Expected<QString> text = response.text();
     // Without a Content-Type every byte is one Latin-1 character.
     if (newline == 0 && (!text.isOk() || text.value() != QString::fromLatin1(response.body)))

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString body = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const char *name : {"UM_SYYYY", "UM_SMM", "UM_SDD", "UM_SST"}) {
+    for (const char *name : { "UM_SYYYY", "UM_SMM", "UM_SDD", "UM_SST" }) {
         const QString value = MeteogramClient::_getMeteoJSVarS(body, QLatin1String(name));
         const bool digits = std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         if (!digits || (!value.isEmpty() && !body.contains(QLatin1String(name) + QStringLiteral("=\"") + value + u'"')))

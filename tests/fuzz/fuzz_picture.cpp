@@ -17,11 +17,11 @@ QByteArray currentBody;
 
 // A 200 picture answer with the fuzzer's bytes, finished on the next turn of the event loop as
 // a real reply would be.
-class BodyReply : public QNetworkReply
-{
+class BodyReply : public QNetworkReply {
 public:
     BodyReply(const QNetworkRequest &request, QByteArray body, QObject *parent)
-        : QNetworkReply(parent), m_body(std::move(body))
+        : QNetworkReply(parent)
+        , m_body(std::move(body))
     {
         setRequest(request);
         setUrl(request.url());
@@ -38,7 +38,7 @@ public:
             Qt::QueuedConnection);
     }
 
-    void abort() override {}
+    void abort() override { }
     qint64 bytesAvailable() const override { return m_body.size() - m_read + QNetworkReply::bytesAvailable(); }
 
 protected:
@@ -55,8 +55,7 @@ private:
     qint64 m_read = 0;
 };
 
-class BodyAccessManager : public QNetworkAccessManager
-{
+class BodyAccessManager : public QNetworkAccessManager {
 protected:
     QNetworkReply *createRequest(Operation, const QNetworkRequest &request, QIODevice *) override
     {
@@ -64,8 +63,7 @@ protected:
     }
 };
 
-class BodyOverrides : public MyHttpOverrides
-{
+class BodyOverrides : public MyHttpOverrides {
 public:
     QNetworkAccessManager *createHttpClient() const override { return new BodyAccessManager; }
 };
@@ -93,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QObject context;
     std::optional<Expected<bool>> loaded;
     holder.loadNetworkImage(QStringLiteral("http://picture.invalid/mgram_pict.php"), &context,
-                            [&loaded](Expected<bool> outcome) { loaded = std::move(outcome); });
+        [&loaded](Expected<bool> outcome) { loaded = std::move(outcome); });
     while (!loaded)
         QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

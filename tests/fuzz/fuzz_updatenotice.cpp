@@ -4,7 +4,6 @@
 #include "quietlog.h"
 #include "updatenotice.h"
 
-
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (state.pictureUrlTemplate() != (asked && url.isString() ? url.toString() : builtIn))
         std::abort();
 
-    for (const char *installed : {"0", "100", "9223372036854775807", "x"}) {
+    for (const char *installed : { "0", "100", "9223372036854775807", "x" }) {
         int shown = 0;
         notice.checkForNewVersion(QLatin1String(installed), [&shown] { return ++shown % 2 == 0; });
         if (shown > 1)

@@ -25,7 +25,8 @@ LogCapture::~LogCapture()
 void LogCapture::handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (context.category && qstrncmp(context.category, "meteogram.", 10) == 0) {
-        static const QRegularExpression stamp(QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?\\] "));
+        static const QRegularExpression stamp(
+            QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?\\] "));
         const QString line = QString(message).remove(stamp);
         for (LogCapture *capture : std::as_const(active))
             capture->m_lines.append(line);

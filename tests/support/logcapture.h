@@ -5,8 +5,7 @@
 
 // Collects the application's diagnostic lines while it lives (and still lets them through).
 // Captures may nest: each one sees every line written while it lives.
-class LogCapture
-{
+class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
