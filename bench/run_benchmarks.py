@@ -60,6 +60,9 @@ def measure_all(launches, runs):
         progress(f"run {run}/{runs}: a load that hangs, a resize storm")
         take(collected, "hang", lambda: measures.hang_run(launches))
         take(collected, "storm", lambda: measures.resize_storm_run(launches))
+        progress(f"run {run}/{runs}: 100 reloads and a 5 s resize storm against a silent server")
+        take(collected, "silent", lambda: measures.silent_server_run(launches))
+        take(collected, "huge picture", lambda: measures.huge_picture_run(launches))
         progress(f"run {run}/{runs}: zooming and panning")
         for backend in report.BACKENDS:
             costs = attempt(f"frames {backend}",

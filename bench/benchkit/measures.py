@@ -192,6 +192,49 @@ def resize_storm_run(launches, delay_ms=50, after_s=10.0):
         return figures
 
 
+def huge_picture_run(launches, after_s=1.0):
+    """Frame costs while a few kilobytes of PNG that claim 5700x5700 pixels are refused."""
+    standin = StandIn(launches.build_dir, 0, launches.environment(), "--huge-picture")
+    try:
+        with Xvfb() as display, _running(launches.app(display.name, standin.base_url,
+                                                      standin.base_url + "/update-info.json")) as app:
+            asked = app.wait_for(r"-> getImage", timeout=LOAD_TIMEOUT_S).at
+            refused = app.wait_for(r"The picture could not be loaded", since=asked, timeout=LOAD_TIMEOUT_S).at
+            _sleep_until(app, refused + after_s)
+            costs = [int(FRAME_COST.search(line.text).group(1))
+                     for line in app.lines(FRAME, asked, refused + after_s) if FRAME_COST.search(line.text)]
+            return {"refused_ms": 1000.0 * (refused - asked), "worst_frame_ms": max(costs, default=0)}
+    finally:
+        standin.stop()
+
+
+def silent_server_run(launches, reloads=100, storm_s=5.0, limit_s=30.0):
+    """Threads and descriptors while loads hang on a server that never answers: 100 reloads,
+    then a 5 s edge drag; then again once the requests' time limit has passed."""
+    listener = HangListener()
+    try:
+        with Xvfb() as display, _running(launches.app(display.name, listener.base_url, "")) as app:
+            app.wait_for(FRAME, timeout=LOAD_TIMEOUT_S)
+            time.sleep(1.0)
+            threads_before, fds_before = app.counts()
+            window = XInput(display.name, app.pid)
+            start = app.now()
+            window.keys("F5", reloads)
+            window.resize_storm(_edge_drag_sizes(storm_s))
+            time.sleep(0.5)
+            threads_peak, fds_peak = app.counts()
+            loads = len(app.lines(LOAD, start))
+            _sleep_until(app, start + limit_s + 5.0)
+            threads_after, fds_after = app.counts()
+            return {"loads": loads, "builds": len(app.lines(r"-> Screen size: ", start)),
+                    "threads_before": threads_before, "fds_before": fds_before,
+                    "threads_peak": threads_peak, "fds_peak": fds_peak,
+                    "threads_after": threads_after, "fds_after": fds_after,
+                    "failed": len(app.lines(r"did not answer", start))}
+    finally:
+        listener.stop()
+
+
 def _pan_path(start, steps=30, stride=6):
     """Left, up, then right: never down, where a fast drag would reload the chart."""
     x, y = start

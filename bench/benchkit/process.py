@@ -88,6 +88,10 @@ class Launched:
                     return int(value.split()[0]) * 1024
         raise BenchError(f"no {field} in /proc/{self.pid}/status")
 
+    def counts(self):
+        """Threads and open descriptors of the process now."""
+        return len(os.listdir(f"/proc/{self.pid}/task")), len(os.listdir(f"/proc/{self.pid}/fd"))
+
     def cpu_seconds(self):
         """User plus system time of every thread so far."""
         with open(f"/proc/{self.pid}/stat") as stat:

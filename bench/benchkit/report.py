@@ -124,6 +124,25 @@ def _storm(collected):
             )]
 
 
+def _silent(collected):
+    silent = "silent server (100 reloads, then a 5 s resize storm)"
+    return [Row(f"{silent}: {name}", collected.summary("silent", field), "")
+            for name, field in (
+                ("loads started", "loads"),
+                ("loads ended by the time limit", "failed"),
+                ("threads before", "threads_before"),
+                ("threads at the peak", "threads_peak"),
+                ("threads 35 s later", "threads_after"),
+                ("descriptors before", "fds_before"),
+                ("descriptors at the peak", "fds_peak"),
+                ("descriptors 35 s later", "fds_after"),
+            )] + [
+        Row("5700x5700 picture refused: from its request", collected.summary("huge picture", "refused_ms"), "ms"),
+        Row("5700x5700 picture refused: worst frame meanwhile", collected.summary("huge picture", "worst_frame_ms"),
+            "ms", None, "≤ 20 ms", 20),
+    ]
+
+
 def _frames(collected):
     rows = []
     for backend, label in BACKENDS.items():
@@ -137,4 +156,4 @@ def _frames(collected):
 
 def rows(collected):
     return _startup(collected) + _resources(collected) + _pipeline(collected) + _storm(collected) \
-        + _frames(collected)
+        + _silent(collected) + _frames(collected)

@@ -16,9 +16,9 @@ ANSWER = re.compile(r" GET (\S+) -> (\d+) (\d+) bytes$")
 class StandIn:
     """build/meteogram-standin with an added round-trip delay; counts what it served."""
 
-    def __init__(self, build_dir, delay_ms, env):
+    def __init__(self, build_dir, delay_ms, env, *options):
         self._launched = Launched(
-            [os.path.join(build_dir, "meteogram-standin"), "--delay", str(delay_ms)], env,
+            [os.path.join(build_dir, "meteogram-standin"), "--delay", str(delay_ms), *options], env,
             stdout=subprocess.PIPE)
         stdout = self._launched.process.stdout
         ready, _, _ = select.select([stdout], [], [], 15)

@@ -30,6 +30,12 @@ class XInput:
             chain += ["windowsize", self.window, str(width), str(height), "sleep", f"{FRAME_S:.4f}"]
         self._run(chain)
 
+    def keys(self, key, count, delay_ms=20):
+        """The same key pressed `count` times into the window, `delay_ms` apart."""
+        # Through the X test extension into the focused window: Qt ignores keys sent to a window.
+        self._run(["windowfocus", "--sync", self.window,
+                   "key", "--repeat", str(count), "--delay", str(delay_ms), key])
+
     def wheel_up(self, x, y, clicks):
         """Wheel notches away from the user (button 4) at a window point, 20 per second."""
         self._run(["mousemove", "--window", self.window, str(x), str(y),

@@ -49,7 +49,9 @@ std::optional<Config> parseArguments(const QCoreApplication &app)
         QStringLiteral("Build number the update-info document announces."), QStringLiteral("N"));
     const QCommandLineOption updateInfo(QStringLiteral("update-info"),
         QStringLiteral("Serve this file as the update-info document."), QStringLiteral("FILE"));
-    parser.addOptions({ port, cert, key, delay, width, build, updateInfo });
+    const QCommandLineOption hugePicture(QStringLiteral("huge-picture"),
+        QStringLiteral("Serve a few kilobytes of PNG that claim 5700x5700 pixels as the picture."));
+    parser.addOptions({ port, cert, key, delay, width, build, updateInfo, hugePicture });
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -69,6 +71,8 @@ std::optional<Config> parseArguments(const QCoreApplication &app)
         return fail(QStringLiteral("--width is 540 or 630"));
     if (parser.isSet(cert) != parser.isSet(key))
         return fail(QStringLiteral("--cert and --key go together"));
+    if (parser.isSet(hugePicture))
+        config.options.pictureMisbehaviour = StandInResponse::Misbehaviour::HugePicture;
     config.certPath = parser.value(cert);
     config.keyPath = parser.value(key);
     if (parser.isSet(build) && parser.isSet(updateInfo))
