@@ -60,6 +60,8 @@ public:
     QString preferencesPath() const;
     void setPreferencesPath(const QString &path) { m_preferencesPath = path; }
     QByteArray readPreferences() const;
+    // A path in the application's own temporary folder.
+    QString dataPath(const QString &name) const { return m_dir.filePath(name); }
     void writePreferences(const QByteArray &content) const;
     // The targets of the forecast page requests so far.
     QList<QByteArray> pageRequests() const;

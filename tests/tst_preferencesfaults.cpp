@@ -1,13 +1,11 @@
 // The preferences file when it is damaged, unreadable or cannot be written, as the whole
 // application meets it, and a save killed at any moment.
-#include "appshell.h"
-#include "fakeclock.h"
 #include "forecastview.h"
 #include "logcapture.h"
 #include "meteogramstandin.h"
 #include "myhomepagestate.h"
 #include "preferencesstore.h"
-#include "standinserver.h"
+#include "runningapp.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +13,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -25,26 +22,23 @@ class TestPreferencesFaults : public QObject {
     Q_OBJECT
 
 private:
-    StandInServer m_server;
-    QTemporaryDir m_dir;
-    FakeClock m_clock;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<RunningApp> m_app;
 
-    QString preferencesPath() const { return m_dir.filePath(QStringLiteral("preferences.json")); }
+    QString preferencesPath() const { return m_app->preferencesPath(); }
     QString keptPath() const { return preferencesPath() + QStringLiteral(".bad"); }
 
+    // The application with its preferences at that path and no update-info document.
     [[nodiscard]] bool start(const QString &preferences)
     {
-        Settings settings = Settings::builtIn();
-        settings.serviceUrl = m_server.baseUrl();
+        m_app->setPreferencesPath(preferences);
+        Settings settings = m_app->settings();
         settings.updateInfoUrl.clear();
-        m_shell = std::make_unique<AppShell>(settings, preferences, m_clock);
-        return m_shell->build() && QTest::qWaitFor([this] { return m_shell->home().forecast() != nullptr; });
+        return m_app->start(settings);
     }
 
     [[nodiscard]] bool showsChart()
     {
-        return QTest::qWaitFor([this] { return m_shell->home().forecast()->status() == ForecastView::Status::Chart; });
+        return QTest::qWaitFor([this] { return m_app->shownStatus() == ForecastView::Status::Chart; });
     }
 
     static QByteArray readFile(const QString &path)
@@ -55,6 +49,7 @@ private:
 
     static void writeFile(const QString &path, const QByteArray &content)
     {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(content), content.size());
@@ -64,28 +59,20 @@ private:
     // the default grid point asked for.
     void verifyDefaultsInUse()
     {
-        QCOMPARE(m_shell->state().cityName(), QStringLiteral("Калининград"));
-        QVERIFY(!m_shell->state().advRemoved());
+        QCOMPARE(m_app->shell().state().cityName(), QStringLiteral("Калининград"));
+        QVERIFY(!m_app->shell().state().advRemoved());
         QVERIFY(showsChart());
-        QVERIFY(m_server.requests().first().target.contains("row=339&col=241"));
+        QVERIFY(m_app->server().requests().first().target.contains("row=339&col=241"));
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.listen());
-        m_server.setHandler(MeteogramStandIn::handler());
-    }
-
     void init()
     {
-        QFile::remove(preferencesPath());
-        QFile::remove(keptPath());
-        m_server.clearRequests();
+        m_app = std::make_unique<RunningApp>();
+        m_app->server().setHandler(MeteogramStandIn::handler());
     }
 
-    void cleanup() { m_shell.reset(); }
+    void cleanup() { m_app.reset(); }
 
     void damagedFile_data()
     {
@@ -126,7 +113,7 @@ private Q_SLOTS:
             QVERIFY(!log.linesStartingWith(warning).isEmpty());
         verifyDefaultsInUse();
 
-        m_shell->home().removeAdvertising();
+        m_app->home().removeAdvertising();
         QTRY_VERIFY(PreferencesStore::parse(readFile(preferencesPath())).has_value());
         QTRY_VERIFY(readFile(preferencesPath()).contains(R"("prefs.adv":true)"));
         QCOMPARE(QFile::exists(keptPath()), kept);
@@ -152,7 +139,7 @@ private Q_SLOTS:
         verifyDefaultsInUse();
 
         // The next save moves the file aside, unread, and writes a new one.
-        m_shell->home().removeAdvertising();
+        m_app->home().removeAdvertising();
         QTRY_VERIFY(readFile(preferencesPath()).contains(R"("prefs.adv":true)"));
         QVERIFY(QFile::setPermissions(keptPath(), QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(readFile(keptPath()), content);
@@ -161,21 +148,21 @@ private Q_SLOTS:
     // A regular file stands where the folder should be: no user, root included, can write there.
     void unwritableFolder()
     {
-        const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+        const QString blocker = m_app->dataPath(QStringLiteral("blocker"));
         writeFile(blocker, "not a folder");
 
         LogCapture log;
         QVERIFY(start(blocker + QStringLiteral("/preferences.json")));
         verifyDefaultsInUse();
-        const int builds = m_shell->home().buildCount();
-        m_shell->home().removeAdvertising();
-        QTRY_COMPARE(m_shell->home().buildCount(), builds + 1);
+        const int builds = m_app->home().buildCount();
+        m_app->home().removeAdvertising();
+        QTRY_COMPARE(m_app->home().buildCount(), builds + 1);
 
         // The choice holds for this run, and the application carries on.
-        QVERIFY(m_shell->state().advRemoved());
+        QVERIFY(m_app->shell().state().advRemoved());
         QTRY_VERIFY(!log.linesStartingWith(QStringLiteral("<!> Could not save the preferences")).isEmpty());
         QVERIFY(showsChart());
-        QCOMPARE(m_shell->home().forecast()->verticalAmendment(), 0.0);
+        QCOMPARE(m_app->home().forecast()->verticalAmendment(), 0.0);
         QCOMPARE(readFile(blocker), QByteArray("not a folder"));
     }
 
@@ -183,7 +170,7 @@ private Q_SLOTS:
     // part of one.
     void aKilledSaveLeavesAWholeFile()
     {
-        const QString path = m_dir.filePath(QStringLiteral("killed/preferences.json"));
+        const QString path = m_app->dataPath(QStringLiteral("killed/preferences.json"));
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         writeFile(path, R"({"prefs.city":"0;0;"})");
         QRandomGenerator moments(4711);
