@@ -328,8 +328,10 @@ private Q_SLOTS:
             << StandInResponse::endless("text/plain") << false << qint64(1 << 20) << tooLarge.arg(1 << 20);
         QTest::newRow("300 MB body") << StandInResponse::streamed("application/octet-stream", 300'000'000) << false
                                      << cap << tooLarge.arg(cap);
+        // Without a length the cap trips as the body arrives: a small one keeps the row well inside
+        // the request limit on a slow (sanitised) build.
         QTest::newRow("300 MB body, chunked") << StandInResponse::streamed("application/octet-stream", 300'000'000,
-            true) << false << cap << tooLarge.arg(cap);
+            true) << false << qint64(1 << 20) << tooLarge.arg(1 << 20);
         QTest::newRow("gzip bomb") << StandInResponse::gzipBomb("text/plain") << false << cap
                                    << QStringLiteral("the answer could not be decompressed");
         QTest::newRow("slow drip") << StandInResponse::drip("text/plain", QByteArray(1000, 'x'), 100) << false << cap
