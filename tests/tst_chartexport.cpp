@@ -80,11 +80,7 @@ private Q_SLOTS:
             QStringList());
     }
 
-    void copyRefusesWhatDoesNotDecode()
-    {
-        QCOMPARE(ChartExport::copy(QByteArray()).error(), QStringLiteral("no chart is shown"));
-        QCOMPARE(ChartExport::copy("<html>").error(), QStringLiteral("the chart's picture does not decode"));
-    }
+    void copyRefusesNoChart() { QCOMPARE(ChartExport::copy(QImage()).error(), QStringLiteral("no chart is shown")); }
 };
 
 QTEST_MAIN(TestChartExport)

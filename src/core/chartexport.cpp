@@ -35,13 +35,10 @@ Outcome ChartExport::save(const QByteArray &png, const QString &path)
     return Outcome::ok({});
 }
 
-Outcome ChartExport::copy(const QByteArray &png)
+Outcome ChartExport::copy(const QImage &image)
 {
-    if (png.isEmpty())
-        return Outcome::fail(QStringLiteral("no chart is shown"));
-    const QImage image = QImage::fromData(png, "PNG");
     if (image.isNull())
-        return Outcome::fail(QStringLiteral("the chart's picture does not decode"));
+        return Outcome::fail(QStringLiteral("no chart is shown"));
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return Outcome::fail(QStringLiteral("there is no clipboard"));

@@ -4,10 +4,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 
-// The shown chart handed out of the application: as a PNG file or onto the clipboard. Both
-// take the PNG bytes of the picture as the chart shows it.
+// The shown chart handed out of the application: as a PNG file (its PNG bytes) or onto the
+// clipboard (its pixels, which other applications take in the format they ask for).
 class ChartExport {
 public:
     // "meteogram-<place>-<YYYYMMDD-HHMM>.png". The place's name comes from the cities document,
@@ -17,6 +18,6 @@ public:
     // Writes the bytes as they are. A failed write leaves whatever file was at `path` before.
     static Outcome save(const QByteArray &png, const QString &path);
 
-    // The decoded picture onto the system clipboard, for pasting into other applications.
-    static Outcome copy(const QByteArray &png);
+    // The picture onto the system clipboard, for pasting into other applications.
+    static Outcome copy(const QImage &image);
 };

@@ -12,12 +12,10 @@
 
 namespace {
 
-// The PNG bytes of the chart that the view shows; none while its load runs or after it failed.
-QByteArray shownChart(const ForecastView *view)
+// The chart that the view shows; the null image while its load runs or after it failed.
+DisplayImage shownChart(const ForecastView *view)
 {
-    if (!view || view->status() != ForecastView::Status::Chart)
-        return {};
-    return view->shown().image.png();
+    return view && view->status() == ForecastView::Status::Chart ? view->shown().image : DisplayImage();
 }
 
 } // namespace
@@ -31,7 +29,7 @@ ChartExporter::ChartExporter(const ForecastState &state, const Clock &clock, QOb
 
 bool ChartExporter::save(const ForecastView *view, const QUrl &file) const
 {
-    const Outcome saved = file.isLocalFile() ? ChartExport::save(shownChart(view), file.toLocalFile())
+    const Outcome saved = file.isLocalFile() ? ChartExport::save(shownChart(view).png(), file.toLocalFile())
                                              : Outcome::fail(file.toString() + QStringLiteral(" is not a local file"));
     if (!saved.isOk())
         warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the chart was not saved: ") + saved.error());
@@ -40,7 +38,7 @@ bool ChartExporter::save(const ForecastView *view, const QUrl &file) const
 
 bool ChartExporter::copy(const ForecastView *view) const
 {
-    const Outcome copied = ChartExport::copy(shownChart(view));
+    const Outcome copied = ChartExport::copy(shownChart(view).image());
     if (!copied.isOk())
         warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the chart was not copied: ") + copied.error());
     return copied.isOk();
