@@ -132,6 +132,8 @@ private Q_SLOTS:
     void loadDecodesByContent();
     void largePicturesAreRefusedFromTheirHeader_data();
     void largePicturesAreRefusedFromTheirHeader();
+    void gifScreenLargerThanItsFrameIsMeasured_data();
+    void gifScreenLargerThanItsFrameIsMeasured();
     void crop_data();
     void crop();
     void headerRemovedLastsUntilTheNextDecode();
@@ -293,6 +295,37 @@ void TestImageEx::largePicturesAreRefusedFromTheirHeader()
                                 .arg(claimed.width())
                                 .arg(claimed.height());
     QCOMPARE(decoded.error() == refusal, refused);
+}
+
+void TestImageEx::gifScreenLargerThanItsFrameIsMeasured_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one row too high") << QSize(2, 4001) << true;
+    QTest::newRow("one column too wide") << QSize(2161, 1) << true;
+    QTest::newRow("largest chart") << QSize(2, 4000) << false;
+}
+
+// A GIF's header tells the size of its first frame; the decoder draws it on the logical screen,
+// which may be far larger.
+void TestImageEx::gifScreenLargerThanItsFrameIsMeasured()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, refused);
+    QByteArray gif = gifRedBlue;
+    qToLittleEndian<quint16>(quint16(screen.width()), gif.data() + 6);
+    qToLittleEndian<quint16>(quint16(screen.height()), gif.data() + 8);
+    const Expected<QImage> decoded = ImageEx::decodeByContent(gif);
+    if (refused) {
+        QVERIFY(!decoded.isOk());
+        QCOMPARE(decoded.error(),
+            QStringLiteral("the picture is %1x%2 pixels, larger than the 2160x4000 of any chart")
+                .arg(screen.width())
+                .arg(screen.height()));
+    } else {
+        QVERIFY(decoded.isOk());
+        QCOMPARE(decoded.value().size(), screen);
+    }
 }
 
 void TestImageEx::crop_data()

@@ -54,6 +54,17 @@ void ImageEx::_loadNetworkImage(const QString &url, QObject *context, Completion
         maxPictureBytes);
 }
 
+std::optional<QString> ImageEx::refusalOfSize(QSize size)
+{
+    if (size.width() <= largestPicture.width() && size.height() <= largestPicture.height())
+        return std::nullopt;
+    return QStringLiteral("the picture is %1x%2 pixels, larger than the %3x%4 of any chart")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(largestPicture.width())
+        .arg(largestPicture.height());
+}
+
 Expected<QImage> ImageEx::decodeByContent(const QByteArray &bytes)
 {
     QBuffer buffer;
@@ -65,17 +76,16 @@ Expected<QImage> ImageEx::decodeByContent(const QByteArray &bytes)
     reader.setDecideFormatFromContent(true);
     if (reader.format().isEmpty())
         return Expected<QImage>::ok(QImage());
-    const QSize size = reader.size();
-    if (size.width() > largestPicture.width() || size.height() > largestPicture.height()) {
-        return Expected<QImage>::fail(QStringLiteral("the picture is %1x%2 pixels, larger than the %3x%4 of any chart")
-                                          .arg(size.width())
-                                          .arg(size.height())
-                                          .arg(largestPicture.width())
-                                          .arg(largestPicture.height()));
-    }
+    // The header is asked first, so a bomb is refused unread. Some formats' headers do not tell
+    // the whole size (a GIF reports its first frame, then draws on its larger screen), so the
+    // decoded picture is measured too.
+    if (const std::optional<QString> refusal = refusalOfSize(reader.size()))
+        return Expected<QImage>::fail(*refusal);
     QImage image = reader.read();
     if (image.isNull())
         return Expected<QImage>::fail(reader.errorString());
+    if (const std::optional<QString> refusal = refusalOfSize(image.size()))
+        return Expected<QImage>::fail(*refusal);
     return Expected<QImage>::ok(std::move(image));
 }
 

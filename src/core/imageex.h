@@ -61,6 +61,8 @@ private:
     // One GET. On status 200 with a Content-Type header stores the body and gives true; gives
     // false for any other status; fails on a network error or a missing Content-Type.
     void _loadNetworkImage(const QString &url, QObject *context, Completion<bool> done);
+    // Why a picture of this size is refused, or nothing when a chart can be this large.
+    static std::optional<QString> refusalOfSize(QSize size);
 
     std::optional<QByteArray> _bytes;
     QImage _image;
