@@ -57,6 +57,7 @@ def measure_all(launches, runs):
             take(collected, f"rtt{rtt}", lambda: measures.chart_run(launches, rtt))
         take(collected, "no update-info",
              lambda: measures.chart_run(launches, report.RTTS_MS[-1], update_info=False))
+        take(collected, "kept", lambda: measures.kept_chart_run(launches, report.RTTS_MS[-1]))
         progress(f"run {run}/{runs}: a load that hangs, a resize storm")
         take(collected, "hang", lambda: measures.hang_run(launches))
         take(collected, "storm", lambda: measures.resize_storm_run(launches))
@@ -70,6 +71,8 @@ def measure_all(launches, runs):
             for zoom, frames in costs.items():
                 for cost in frames:
                     collected.add(f"frames {backend} {zoom:g}", {"ms": cost})
+    progress("the kept charts' folder after 30 towns")
+    take(collected, "kept folder", lambda: measures.kept_charts_folder_run(launches))
     progress("picture pipeline")
     collected.pipeline = attempt("picture pipeline", lambda: measures.picture_pipeline(launches, runs)) or []
     return collected

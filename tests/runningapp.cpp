@@ -12,7 +12,7 @@
 namespace {
 
 const QStringList popupNames { QStringLiteral("mainMenu"), QStringLiteral("cityDialog"), QStringLiteral("legendDialog"),
-    QStringLiteral("helpDialog"), QStringLiteral("aboutDialog") };
+    QStringLiteral("helpDialog"), QStringLiteral("aboutDialog"), QStringLiteral("saveChartDialog") };
 
 // Popups show their items in the window's overlay, outside the QObject tree of the page that
 // declares them: only the visual tree reaches every item.
@@ -57,7 +57,7 @@ bool RunningApp::launch(const Settings &settings)
 {
     auto launcher = std::make_unique<RecordingLauncher>();
     m_launcher = launcher.get();
-    m_shell = std::make_unique<AppShell>(settings, preferencesPath(), m_clock, std::move(launcher));
+    m_shell = std::make_unique<AppShell>(settings, preferencesPath(), chartsFolder(), m_clock, std::move(launcher));
     m_window = m_shell->build();
     return m_window != nullptr;
 }
@@ -133,23 +133,31 @@ QObject *RunningApp::popup(const QString &name) const
 {
     auto *found = m_window->findChild<QObject *>(name);
     if (!found)
-        qFatal("no popup %s", qPrintable(name));
+        qFatal("no popup %s: it is made on its first opening", qPrintable(name));
     return found;
 }
 
 bool RunningApp::isOpen(const QString &popupName) const
 {
-    return popup(popupName)->property("opened").toBool();
+    const auto *found = m_window->findChild<QObject *>(popupName);
+    return found && found->property("opened").toBool();
 }
 
 QStringList RunningApp::openPopups() const
 {
-    QStringList open;
-    for (const QString &name : popupNames) {
-        if (popup(name)->property("visible").toBool())
-            open.append(name);
-    }
+    QStringList open = madePopups();
+    open.removeIf([this](const QString &name) { return !popup(name)->property("visible").toBool(); });
     return open;
+}
+
+QStringList RunningApp::madePopups() const
+{
+    QStringList made;
+    for (const QString &name : popupNames) {
+        if (m_window->findChild<QObject *>(name))
+            made.append(name);
+    }
+    return made;
 }
 
 void RunningApp::click(QQuickItem *target) const

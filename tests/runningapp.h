@@ -60,6 +60,8 @@ public:
     QString preferencesPath() const;
     void setPreferencesPath(const QString &path) { m_preferencesPath = path; }
     QByteArray readPreferences() const;
+    // Where the application keeps its last charts: in the temporary folder, kept across a stop.
+    QString chartsFolder() const { return m_dir.filePath(QStringLiteral("charts")); }
     // A path in the application's own temporary folder.
     QString dataPath(const QString &name) const { return m_dir.filePath(name); }
     void writePreferences(const QByteArray &content) const;
@@ -68,9 +70,12 @@ public:
 
     // An item of the window's scene (popups' items while they show) by its object name.
     QQuickItem *findItem(const QString &name) const;
-    // The same, or a popup, failing the test when missing.
+    // The same, failing the test when missing.
     QQuickItem *item(const QString &name) const;
+    // A popup by its object name, failing the test when it has not been made: the home screen
+    // makes each popup on its first opening, so a test opens it first.
     QObject *popup(const QString &name) const;
+    // Whether the popup is open; one not made yet is not.
     bool isOpen(const QString &popupName) const;
     // Opens one of the home screen's dialogs by its popup's object name, as the menu would.
     void openDialog(const QString &popupName);
@@ -78,6 +83,8 @@ public:
     void chooseMenuRow(MainMenuModel::Action action);
     // The popups that are open now, by name.
     QStringList openPopups() const;
+    // The popups that have been made so far, by name.
+    QStringList madePopups() const;
 
     void click(QQuickItem *target) const;
     void click(QPointF scenePosition) const;

@@ -1,11 +1,16 @@
+#include "forecast.h"
 #include "logcapture.h"
 #include "myhomepagestate.h"
 #include "runningapp.h"
 #include "zoompanview.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -74,6 +79,20 @@ private:
         });
     }
 
+    bool progressShown() const { return m_window->findChild<QQuickItem *>(QStringLiteral("progress"))->isVisible(); }
+    bool errorShown() const { return m_window->findChild<QQuickItem *>(QStringLiteral("errorIcon"))->isVisible(); }
+    QString runLine() const
+    {
+        return m_window->findChild<QQuickItem *>(QStringLiteral("runLine"))->property("text").toString();
+    }
+    QString keptFile() const { return m_app->chartsFolder() + QStringLiteral("/chart-339-241.bin"); }
+
+    // The load time as the run line shows it, in the user's time zone.
+    QString loadedAt(const QString &format) const
+    {
+        return QDateTime::fromMSecsSinceEpoch(m_app->clock().nowMillis(), QTimeZone::systemTimeZone()).toString(format);
+    }
+
     QPoint chartCentre() const
     {
         ZoomPanView *view = chart();
@@ -111,11 +130,14 @@ private Q_SLOTS:
         QVERIFY(start());
         m_app->server().setExtraDelayMs(150);
 
-        // A chart gives way to the progress indicator at once.
+        // A chart gives way to the progress indicator at once, over the place's kept chart.
         home().reload();
         QTRY_COMPARE(status(), ForecastView::Status::Loading);
-        QVERIFY(!chart());
+        QVERIFY(progressShown());
+        QVERIFY(chart());
+        QVERIFY(home().forecast()->shown().kept);
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
+        QVERIFY(!home().forecast()->shown().kept);
 
         // A failed load shows the error icon...
         m_htmlPictures = true;
@@ -211,6 +233,96 @@ private Q_SLOTS:
         QVERIFY(chartDrawn());
         QCOMPARE(m_app->shell().client().pictureHeight(), 660);
         QTRY_COMPARE(bandPixels(m_window->grabWindow()), 0);
+    }
+
+    // A place's last chart shows under the progress indicator while the next run's load runs,
+    // and gives way to the loaded one; the run line says which is which.
+    void keptChartUnderProgress()
+    {
+        QVERIFY(start());
+        const QString run = home().forecast()->shown().runStamp;
+        QCOMPARE(runLine(),
+            QStringLiteral("Расчёт %1.%2.%3 %4 UTC · ").arg(run.mid(6, 2), run.mid(4, 2), run.left(4), run.mid(8, 2))
+                + loadedAt(QStringLiteral("'загружен в 'HH:mm")));
+        m_app->stop();
+        m_app->server().setExtraDelayMs(400);
+        QVERIFY(launch());
+
+        QTRY_VERIFY(chart() != nullptr);
+        QCOMPARE(status(), ForecastView::Status::Loading);
+        QVERIFY(progressShown());
+        QVERIFY(home().forecast()->shown().kept);
+        QCOMPARE(runLine(), loadedAt(QStringLiteral("'сохранённый прогноз, загружен 'dd.MM' в 'HH:mm")));
+        QVERIFY(chartDrawn());
+
+        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+        QVERIFY(!progressShown());
+        QVERIFY(!home().forecast()->shown().kept);
+        QVERIFY(runLine().startsWith(QStringLiteral("Расчёт ")));
+    }
+
+    // A failed load leaves the kept chart on screen under the error icon, and says why.
+    void keptChartUnderTheErrorIcon()
+    {
+        QVERIFY(start());
+        m_app->stop();
+        m_htmlPictures = true;
+        QVERIFY(launch());
+        QTRY_VERIFY(home().forecast() != nullptr);
+        QTRY_COMPARE(status(), ForecastView::Status::Failed);
+        QVERIFY(errorShown());
+        QVERIFY(chart());
+        QVERIFY(home().forecast()->shown().kept);
+        QVERIFY(chartDrawn());
+        const QString run = home().forecast()->shown().runStamp;
+        QTRY_COMPARE(home().messageBar()->text(),
+            QStringLiteral("Сервер прогноза прислал не график. Показан сохранённый прогноз, расчёт %1.%2.%3 %4 UTC")
+                .arg(run.mid(6, 2), run.mid(4, 2), run.left(4), run.mid(8, 2)));
+        QVERIFY(home().messageBar()->isShown());
+
+        // The kept chart is the shown one: it is what Ctrl+C copies.
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(m_app->shell().exporter().copy(home().forecast()));
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32),
+            home().forecast()->shown().image.image().convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // A kept chart whose forecast has run out, or whose file is damaged, is not shown: the
+    // first load starts from the progress indicator alone, as with no kept chart.
+    void keptChartNotShown_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("run out") << false;
+        QTest::newRow("damaged file") << true;
+    }
+
+    void keptChartNotShown()
+    {
+        QFETCH(bool, damaged);
+        QVERIFY(start());
+        const QString run = m_app->shell().client().runStamp();
+        m_app->stop();
+        QFile file(keptFile());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray kept = file.readAll();
+        if (damaged) {
+            kept.chop(10);
+        } else {
+            // 48 hours after the run the forecast has ended: the clock moves there.
+            m_app->clock().setMillis(Forecast::runTimeOf(run)->addSecs(48 * 3600).toMSecsSinceEpoch());
+        }
+        QVERIFY(file.resize(0) && file.write(kept) == kept.size());
+        file.close();
+
+        m_app->server().setExtraDelayMs(400);
+        QVERIFY(launch());
+        QTRY_VERIFY(home().forecast() != nullptr);
+        QVERIFY(progressShown());
+        QVERIFY(!chart());
+        QCOMPARE(runLine(), QString());
+        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+        // The load keeps its own chart in place of the damaged one.
+        QVERIFY(QFile::exists(keptFile()));
     }
 };
 

@@ -9,20 +9,29 @@
 #include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
-// Which of two signals came first.
-class SignalOrder : public QObject {
+#include <functional>
+
+// Calls a function each time the signal connected to run() comes (a signal of a QML type takes
+// no lambda).
+class SignalHook : public QObject {
     Q_OBJECT
 public:
-    QStringList seen;
+    explicit SignalHook(std::function<void()> call)
+        : m_call(std::move(call))
+    {
+    }
 public Q_SLOTS:
-    void first() { seen.append(QStringLiteral("first")); }
-    void second() { seen.append(QStringLiteral("second")); }
+    void run() { m_call(); }
+
+private:
+    std::function<void()> m_call;
 };
 
 // The menu, the city list, the information dialogs, the outside links and the update notice,
@@ -202,6 +211,22 @@ private Q_SLOTS:
         QCOMPARE(menuLabels().first(), QStringLiteral(" Выбрать город"));
     }
 
+    // Start-up makes no popup: each is made on its first opening, and kept from then on.
+    void popupsAreMadeOnTheirFirstOpening()
+    {
+        QVERIFY(startWithForecast());
+        QTRY_COMPARE(app().shownStatus(), ForecastView::Status::Chart);
+        QCOMPARE(app().madePopups(), QStringList());
+
+        QVERIFY(openMenu());
+        QCOMPARE(app().madePopups(), QStringList { QStringLiteral("mainMenu") });
+        const QPointer<QObject> menu = app().popup(QStringLiteral("mainMenu"));
+        QTest::keyClick(app().window(), Qt::Key_Escape);
+        QTRY_COMPARE(app().openPopups(), QStringList());
+        QVERIFY(openMenu());
+        QCOMPARE(app().popup(QStringLiteral("mainMenu")), menu.data());
+    }
+
     void reloadFromTheMenu()
     {
         QVERIFY(startWithForecast());
@@ -213,8 +238,8 @@ private Q_SLOTS:
         QCOMPARE(app().readPreferences(), QByteArray());
     }
 
-    // A row closes the menu, and then its dialog opens; Enter and Space choose the focused row
-    // as a click does.
+    // A row closes the menu, and then its dialog opens (as the menu starts to hide, the dialog
+    // shows not yet); Enter and Space choose the focused row as a click does.
     void rowsOpenTheirDialogs_data()
     {
         QTest::addColumn<QString>("label");
@@ -237,9 +262,9 @@ private Q_SLOTS:
         QVERIFY(app().start());
         QTRY_VERIFY(app().shell().cities().citiesDocument().has_value());
         QVERIFY(openMenu());
-        SignalOrder order;
-        QObject::connect(app().popup(QStringLiteral("mainMenu")), SIGNAL(aboutToHide()), &order, SLOT(first()));
-        QObject::connect(app().popup(dialog), SIGNAL(aboutToShow()), &order, SLOT(second()));
+        QList<QStringList> openAsTheMenuHides;
+        SignalHook hook([&] { openAsTheMenuHides.append(app().openPopups()); });
+        QObject::connect(app().popup(QStringLiteral("mainMenu")), SIGNAL(aboutToHide()), &hook, SLOT(run()));
 
         if (key == 0) {
             app().click(menuRow(label));
@@ -251,7 +276,7 @@ private Q_SLOTS:
             QTest::keyClick(app().window(), Qt::Key(key));
         }
         QTRY_VERIFY(app().isOpen(dialog));
-        QCOMPARE(order.seen, QStringList({ QStringLiteral("first"), QStringLiteral("second") }));
+        QCOMPARE(openAsTheMenuHides, QList<QStringList> { QStringList { QStringLiteral("mainMenu") } });
         QTRY_COMPARE(app().openPopups(), QStringList { dialog });
         // Esc closes every dialog.
         QTest::keyClick(app().window(), Qt::Key_Escape);
@@ -547,6 +572,29 @@ private Q_SLOTS:
         timer->start(0);
         QTRY_VERIFY(!barItem->isVisible());
         QCOMPARE(layer->y(), -16.0);
+    }
+
+    // A second message waits for the first one's time to run out, however often it is asked for:
+    // a failure's reason does not wipe out the update notice, nor the other way round.
+    void messagesWaitTheirTurn()
+    {
+        MessageBarState bar;
+        QQuickItem item;
+        bar.attach(&item);
+        auto *timer = bar.findChild<QTimer *>();
+        QVERIFY(bar.show(QStringLiteral("first")));
+        QVERIFY(bar.show(QStringLiteral("second")));
+        QVERIFY(bar.show(QStringLiteral("second")));
+        QCOMPARE(bar.text(), QStringLiteral("first"));
+        QVERIFY(bar.show(QStringLiteral("first"))); // asked again: shown for its whole time again
+        QVERIFY(timer->isActive());
+
+        // Time runs out (without waiting the 4 s): the waiting text shows, then the bar goes.
+        timer->start(0);
+        QTRY_COMPARE(bar.text(), QStringLiteral("second"));
+        QVERIFY(bar.isShown());
+        timer->start(0);
+        QTRY_VERIFY(!bar.isShown());
     }
 
     void aReplacedPictureAddress()

@@ -27,6 +27,16 @@ namespace {
 const QString pagePath = QStringLiteral("/um/php/meteorogram_map_um.php");
 const QString picturePath = QStringLiteral("/um/metco/mgram_pict.php");
 const QString httpError = QStringLiteral("<!> Error during HTTP request: ");
+// What the message bar says of each kind of failure.
+const QString unreachable = QStringLiteral("Нет связи с сервером прогноза");
+const QString silent = QStringLiteral("Сервер прогноза не ответил вовремя");
+const QString untrusted = QStringLiteral("Сертификат сервера прогноза не заслуживает доверия");
+const QString notAChart = QStringLiteral("Сервер прогноза прислал не график");
+const QString noRun = QStringLiteral("На странице прогноза не указан расчёт модели");
+QString statusReason(int status)
+{
+    return QStringLiteral("Сервер прогноза ответил ошибкой %1").arg(status);
+}
 
 QByteArray page(const QString &hour)
 {
@@ -177,26 +187,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("picture");
         QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("reason");
         const int none = -1;
         const QString unanswered = httpError + QStringLiteral("the server did not answer for 1.5 s");
         const QString picture = QStringLiteral("<!> The picture could not be loaded: ");
         const QString tooLarge = picture + QStringLiteral("the answer is larger than 4194304 bytes");
-        QTest::newRow("silent after accept") << int(M::Silent) << none << unanswered;
-        QTest::newRow("stalled TLS handshake") << none << none << unanswered;
-        QTest::newRow("endless chunked body") << none << int(M::EndlessBody) << tooLarge;
-        QTest::newRow("300 MB body") << none << int(M::HugeBody) << tooLarge;
+        QTest::newRow("silent after accept") << int(M::Silent) << none << unanswered << silent;
+        QTest::newRow("stalled TLS handshake") << none << none << unanswered << silent;
+        QTest::newRow("endless chunked body") << none << int(M::EndlessBody) << tooLarge << notAChart;
+        QTest::newRow("300 MB body") << none << int(M::HugeBody) << tooLarge << notAChart;
         QTest::newRow("gzip bomb") << none << int(M::GzipBomb)
-                                   << picture + QStringLiteral("the answer could not be decompressed");
+                                   << picture + QStringLiteral("the answer could not be decompressed") << notAChart;
         QTest::newRow("4 KB picture of 5700x5700")
             << none << int(M::HugePicture)
-            << picture + QStringLiteral("the picture is 5700x5700 pixels, larger than the 2160x4000 of any chart");
+            << picture + QStringLiteral("the picture is 5700x5700 pixels, larger than the 2160x4000 of any chart")
+            << notAChart;
         QTest::newRow("slow drip") << none << int(M::SlowDrip)
-                                   << picture + QStringLiteral("the answer took longer than 3 s");
+                                   << picture + QStringLiteral("the answer took longer than 3 s") << silent;
         QTest::newRow("redirect to file:") << none << int(M::RedirectToFile)
                                            << picture
                 + QStringLiteral("refused to follow a redirect to file:///etc/passwd: "
-                                 "only http and https addresses are fetched");
-        QTest::newRow("redirect to data:") << int(M::RedirectToData) << none << QString();
+                                 "only http and https addresses are fetched")
+                                           << notAChart;
+        QTest::newRow("redirect to data:") << int(M::RedirectToData) << none << QString() << notAChart;
     }
 
     void hostileServers()
@@ -204,6 +217,7 @@ private Q_SLOTS:
         QFETCH(int, page);
         QFETCH(int, picture);
         QFETCH(QString, line);
+        QFETCH(QString, reason);
         MeteogramStandIn::Options options;
         if (page >= 0)
             options.pageMisbehaviour = StandInResponse::Misbehaviour(page);
@@ -230,6 +244,7 @@ private Q_SLOTS:
         else
             QVERIFY2(errors.first().startsWith(httpError + QStringLiteral("refused to follow a redirect to data:")),
                 qPrintable(errors.first()));
+        QCOMPARE(home().messageBar()->text(), reason);
 
         server().setHandler(MeteogramStandIn::handler());
         if (stalls) {
@@ -247,11 +262,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<Service>("service");
         QTest::addColumn<QString>("error");
-        QTest::newRow("closed port") << Service::ClosedPort << QStringLiteral("Connection refused");
-        QTest::newRow("closed without an answer") << Service::ClosesAtOnce << QStringLiteral("closed");
-        QTest::newRow("unknown host") << Service::UnknownHost << QStringLiteral("not found");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("closed port") << Service::ClosedPort << QStringLiteral("Connection refused") << unreachable;
+        QTest::newRow("closed without an answer") << Service::ClosesAtOnce << QStringLiteral("closed") << silent;
+        QTest::newRow("unknown host") << Service::UnknownHost << QStringLiteral("not found") << unreachable;
         QTest::newRow("untrusted certificate")
-            << Service::UntrustedCertificate << QStringLiteral("SSL handshake failed");
+            << Service::UntrustedCertificate << QStringLiteral("SSL handshake failed") << untrusted;
     }
 
     // No answer at all: the error is logged and shown, and no picture is asked for.
@@ -259,6 +275,7 @@ private Q_SLOTS:
     {
         QFETCH(Service, service);
         QFETCH(QString, error);
+        QFETCH(QString, reason);
         StandInServer tls;
         QTcpServer closer;
         QString url;
@@ -299,6 +316,7 @@ private Q_SLOTS:
             QVERIFY2(line.contains(error, Qt::CaseInsensitive), qPrintable(line));
         QVERIFY(log.linesStartingWith(QStringLiteral("-> getImage")).isEmpty());
         QCOMPARE(m_app->shell().client().runStamp(), QString());
+        QCOMPARE(home().messageBar()->text(), reason);
     }
 
     void badAnswers_data()
@@ -308,39 +326,47 @@ private Q_SLOTS:
         QTest::addColumn<ForecastView::Status>("shown");
         QTest::addColumn<int>("pageRequests");
         QTest::addColumn<int>("pictureRequests");
+        QTest::addColumn<QString>("reason");
 
         const StandInResponse goodPage = StandInResponse::ok("text/html", page(QStringLiteral("06")));
         const StandInResponse goodPicture = StandInResponse::ok("image/png", pictureOfHeight(700));
         using S = ForecastView::Status;
         // A first load that gets no picture has nothing to show.
         for (const int status : { 204, 301, 404, 500, 503 }) {
-            QTest::addRow("page %d", status) << StandInResponse::status(status) << goodPicture << S::Failed << 1 << 0;
-            QTest::addRow("picture %d", status) << goodPage << StandInResponse::status(status) << S::Failed << 1 << 1;
+            // A redirect that leads nowhere is no answer at all.
+            const QString reason = status == 301 ? notAChart : statusReason(status);
+            QTest::addRow("page %d", status)
+                << StandInResponse::status(status) << goodPicture << S::Failed << 1 << 0 << reason;
+            QTest::addRow("picture %d", status)
+                << goodPage << StandInResponse::status(status) << S::Failed << 1 << 1 << reason;
         }
         // A -> B -> A: five redirects are followed, three to each side; the sixth ends the load.
         QTest::newRow("page redirect loop")
-            << StandInResponse::redirect("/page-loop") << goodPicture << S::Failed << 3 << 0;
+            << StandInResponse::redirect("/page-loop") << goodPicture << S::Failed << 3 << 0 << notAChart;
         QTest::newRow("picture redirect loop")
-            << goodPage << StandInResponse::redirect("/picture-loop") << S::Failed << 1 << 3;
+            << goodPage << StandInResponse::redirect("/picture-loop") << S::Failed << 1 << 3 << notAChart;
 
         StandInResponse cut = goodPage;
         cut.cutAfter = 40;
-        QTest::newRow("page cut off") << cut << goodPicture << S::Failed << 1 << 0;
+        QTest::newRow("page cut off") << cut << goodPicture << S::Failed << 1 << 0 << silent;
         QTest::newRow("HTML as the picture")
             << goodPage
             << StandInResponse::ok("image/png", "<!DOCTYPE html><html><body>Service unavailable</body></html>")
-            << S::Failed << 1 << 1;
+            << S::Failed << 1 << 1 << notAChart;
+        // Without a run the picture's address names none: what fails after is told as that.
+        QTest::newRow("page without a run") << StandInResponse::ok("text/html", "<html></html>")
+                                            << StandInResponse::status(404) << S::Failed << 1 << 1 << noRun;
         // Far larger than any chart: refused as it arrives, nothing is drawn.
         QTest::newRow("50 MB of noise as the picture")
-            << goodPage << StandInResponse::ok("image/png", noise(50 << 20)) << S::Failed << 1 << 1;
+            << goodPage << StandInResponse::ok("image/png", noise(50 << 20)) << S::Failed << 1 << 1 << notAChart;
         // Refused from its header before any pixel memory is taken.
         QTest::newRow("decompression bomb")
-            << goodPage << StandInResponse::ok("image/png", decompressionBomb()) << S::Failed << 1 << 1;
+            << goodPage << StandInResponse::ok("image/png", decompressionBomb()) << S::Failed << 1 << 1 << notAChart;
         // 10 MB of markup after the variables: far more than the service's page, refused as it
         // arrives, and no picture is asked for.
         StandInResponse large = goodPage;
         large.body += QByteArray(10 << 20, 'x');
-        QTest::newRow("10 MB page") << large << goodPicture << S::Failed << 1 << 0;
+        QTest::newRow("10 MB page") << large << goodPicture << S::Failed << 1 << 0 << notAChart;
     }
 
     void badAnswers()
@@ -350,6 +376,7 @@ private Q_SLOTS:
         QFETCH(ForecastView::Status, shown);
         QFETCH(int, pageRequests);
         QFETCH(int, pictureRequests);
+        QFETCH(QString, reason);
         m_page = pageAnswer;
         m_picture = pictureAnswer;
 
@@ -366,6 +393,7 @@ private Q_SLOTS:
             QCOMPARE(m_app->shell().client().runStamp(), QStringLiteral("2026121506"));
         } else {
             QCOMPARE(m_app->shell().client().pictureHeight(), 0);
+            QCOMPARE(home().messageBar()->text(), reason);
         }
     }
 

@@ -1,4 +1,5 @@
 #include "blendmodepainter.h"
+#include "forecasttexts.h"
 #include "forecastview.h"
 #include "logcapture.h"
 #include "swipetoreload.h"
@@ -122,6 +123,73 @@ private Q_SLOTS:
         QFETCH(qreal, verticalAmendment);
         QFETCH(QRectF, rect);
         QCOMPARE(BlendModePainter::destinationRect(QSizeF(400, 500), verticalAmendment), rect);
+    }
+    void runTime_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("run"); // ISO 8601; empty: nothing
+        QTest::newRow("a run") << QStringLiteral("2025120618") << QStringLiteral("2025-12-06T18:00:00Z");
+        QTest::newRow("a leap day") << QStringLiteral("2024022900") << QStringLiteral("2024-02-29T00:00:00Z");
+        QTest::newRow("9 digits") << QStringLiteral("202512061") << QString();
+        QTest::newRow("11 digits") << QStringLiteral("20251206180") << QString();
+        QTest::newRow("separators") << QStringLiteral("2025-12-06") << QString();
+        QTest::newRow("a sign") << QStringLiteral("+025120618") << QString();
+        QTest::newRow("month 13") << QStringLiteral("2025130118") << QString();
+        QTest::newRow("29 February of a common year") << QStringLiteral("2025022918") << QString();
+        QTest::newRow("hour 24") << QStringLiteral("2025120624") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void runTime()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(QString, run);
+        const auto runTime = Forecast::runTimeOf(stamp);
+        if (run.isEmpty()) {
+            QVERIFY(!runTime);
+            // Any run at all would still be running at the epoch.
+            QVERIFY(!Forecast::isRunning(stamp, 0));
+            return;
+        }
+        QVERIFY(runTime);
+        QCOMPARE(runTime->toString(Qt::ISODate), run);
+        // The forecast covers 48 hours from its run.
+        const qint64 runMs = runTime->toMSecsSinceEpoch();
+        QVERIFY(Forecast::isRunning(stamp, runMs));
+        QVERIFY(Forecast::isRunning(stamp, runMs + (47 * 60 + 59) * 60 * 1000));
+        QVERIFY(!Forecast::isRunning(stamp, runMs + 48 * 60 * 60 * 1000));
+    }
+
+    // The line under the heading, in the user's time zone (Kaliningrad: UTC+2).
+    void runLine_data()
+    {
+        QTest::addColumn<QString>("runStamp");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("this run's chart")
+            << QStringLiteral("2026121506") << false << QStringLiteral("Расчёт 15.12.2026 06 UTC · загружен в 09:41");
+        QTest::newRow("a kept chart") << QStringLiteral("2026121506") << true
+                                      << QStringLiteral("сохранённый прогноз, загружен 15.12 в 09:41");
+        QTest::newRow("a page without a run") << QString() << false << QStringLiteral("загружен в 09:41");
+    }
+
+    void runLine()
+    {
+        QFETCH(QString, runStamp);
+        QFETCH(bool, kept);
+        QFETCH(QString, line);
+        Forecast shown;
+        const QTimeZone kaliningrad("Europe/Kaliningrad");
+        QVERIFY(kaliningrad.isValid());
+        QCOMPARE(ForecastTexts::runLine(shown, kaliningrad), QString());
+
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        shown.image = DisplayImage::fromImage(picture);
+        shown.runStamp = runStamp;
+        shown.kept = kept;
+        shown.loadedAtMs = QDateTime(QDate(2026, 12, 15), QTime(9, 41, 59), kaliningrad).toMSecsSinceEpoch();
+        QCOMPARE(ForecastTexts::runLine(shown, kaliningrad), line);
     }
 };
 

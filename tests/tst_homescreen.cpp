@@ -1,4 +1,5 @@
 #include "logcapture.h"
+#include "meteogramstandin.h"
 #include "myhomepagestate.h"
 #include "runningapp.h"
 
@@ -149,6 +150,42 @@ private Q_SLOTS:
         home().onApplicationStateChanged(Qt::ApplicationState(state));
         QCoreApplication::processEvents();
         QCOMPARE(home().buildCount(), builds + (reloads ? 1 : 0));
+    }
+
+    // A window left open looks for a newer run at its interval: the same run changes nothing on
+    // screen and downloads no picture; a new one reloads once.
+    void aNewerRunComesByItself()
+    {
+        QString stamp = QStringLiteral("2026121500");
+        const StandInServer::Handler service = MeteogramStandIn::handler();
+        app().server().setHandler([&stamp, service](const StandInRequest &request) {
+            if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
+                return StandInResponse::ok("text/html", MeteogramStandIn::page(stamp));
+            return service(request);
+        });
+        Settings settings = app().settings();
+        settings.refreshInterval = std::chrono::milliseconds(50);
+        LogCapture log;
+        const auto linesOf = [&log](const char *start) { return log.linesStartingWith(QLatin1String(start)).size(); };
+        QVERIFY(app().start(settings));
+        QTRY_COMPARE(home().forecast()->status(), ForecastView::Status::Chart);
+        const ForecastView *shown = home().forecast();
+        const int builds = home().buildCount();
+        const auto pictures = linesOf("-> getImage");
+
+        QTRY_VERIFY(linesOf("-> checkRun") >= 3);
+        QCOMPARE(home().forecast(), shown);
+        QCOMPARE(home().buildCount(), builds);
+        QCOMPARE(linesOf("-> getImage"), pictures);
+
+        stamp = QStringLiteral("2026121506");
+        QTRY_COMPARE(home().buildCount(), builds + 1);
+        QTRY_COMPARE(home().forecast()->status(), ForecastView::Status::Chart);
+        QCOMPARE(home().forecast()->shown().runStamp, stamp);
+        QCOMPARE(linesOf("-> getImage"), pictures + 1);
+        const auto checks = linesOf("-> checkRun");
+        QTRY_VERIFY(linesOf("-> checkRun") >= checks + 3);
+        QCOMPARE(home().buildCount(), builds + 1);
     }
 
     void theRemoveButtonStoresTheChoice()

@@ -1,4 +1,5 @@
 #include "fakeclock.h"
+#include "forecast.h"
 #include "logcapture.h"
 #include "myhomepagestate.h"
 #include "runningapp.h"
@@ -166,11 +167,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, dialog);
         QVERIFY(startWithChart());
-        QObject *popup = app().popup(dialog);
         if (dialog == QLatin1String("saveChartDialog"))
             press(QKeySequence(Qt::CTRL | Qt::Key_S));
         else
             app().openDialog(dialog);
+        QObject *popup = app().popup(dialog);
         QTRY_VERIFY(popup->property("visible").toBool());
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!popup->property("visible").toBool());
@@ -224,11 +225,11 @@ private Q_SLOTS:
         QVERIFY(startWithChart());
         const QImage shown = shownPicture();
         QVERIFY(!shown.isNull());
-        QObject *dialog = app().popup(QStringLiteral("saveChartDialog"));
         QTRY_VERIFY(app().item(QStringLiteral("chartMask"))->property("ready").toBool());
         const QImage before = window()->grabWindow();
 
         press(QKeySequence(Qt::CTRL | Qt::Key_S));
+        QObject *dialog = app().popup(QStringLiteral("saveChartDialog"));
         QTRY_VERIFY(dialog->property("visible").toBool());
         // The dialog hides the chart behind it: its empty file list is drawn over much of it.
         QQuickItem *list = app().findItem(QStringLiteral("fileDialogListView"));
@@ -275,12 +276,15 @@ private Q_SLOTS:
         QCOMPARE(clipboard->image().convertToFormat(QImage::Format_ARGB32), shownPicture());
     }
 
-    // While a load runs no chart is shown: there is nothing to save or copy.
+    // While a load runs with no kept chart to show (its forecast has run out) no chart is
+    // shown: there is nothing to save or copy.
     void withoutAChartCtrlSAndCtrlCDoNothing()
     {
         QVERIFY(startWithChart());
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
+        const QString run = home().forecast()->shown().runStamp;
+        app().clock().setMillis(Forecast::runTimeOf(run)->addSecs(48 * 3600).toMSecsSinceEpoch());
         app().server().setExtraDelayMs(2000);
         press(QKeySequence(Qt::Key_F5));
         QTRY_VERIFY(!chart());
@@ -288,7 +292,7 @@ private Q_SLOTS:
         press(QKeySequence(Qt::CTRL | Qt::Key_S));
         press(QKeySequence(Qt::CTRL | Qt::Key_C));
         QCoreApplication::processEvents();
-        QVERIFY(!app().popup(QStringLiteral("saveChartDialog"))->property("visible").toBool());
+        QCOMPARE(app().openPopups(), QStringList());
         QVERIFY(clipboard->image().isNull());
         // The same through the controller, as a menu entry would ask: refused, and logged.
         LogCapture log;

@@ -6,6 +6,7 @@
 #include "myhomepagestate.h"
 #include "preferencesstore.h"
 #include "runningapp.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,20 +40,6 @@ private:
     [[nodiscard]] bool showsChart()
     {
         return QTest::qWaitFor([this] { return m_app->shownStatus() == ForecastView::Status::Chart; });
-    }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
     }
 
     // The application started with the defaults: the default town, the header band kept, and

@@ -1,5 +1,6 @@
 """Starting the application or the floor program in an isolated environment."""
 
+import json
 import os
 import re
 import shutil
@@ -18,6 +19,8 @@ FRAME_COST = re.compile(FRAME + r"(?:with '[^']*' renderloop )?in (\d+) ?ms")
 THREADED_SYNC = r"\[gui thread\] polishAndSync: start"
 THREADED_SYNCED = re.compile(r"\[gui thread\] Frame prepared, .*animations=(\d+) ?ms")
 CHART = r"-> Mask: "
+# A kept chart put on screen while the load runs.
+KEPT = r"-> Kept chart shown: "
 
 # Variables of the calling shell that would change what is measured.
 _INHERITED_NOT = re.compile(r"^(QT_|QSG_|QML_|METEOGRAM_|DISPLAY$|WAYLAND_|XDG_|LIBGL_|GALLIUM_|MESA_)")
@@ -57,9 +60,22 @@ class Launches:
         env.update({key: value for key, value in extra.items() if value is not None})
         return env
 
-    def app(self, display, service_url, update_info_url, backend=None):
+    def charts_folder(self):
+        """Where the application keeps its last charts: in the shared cache."""
+        return os.path.join(self._root, "cache", "Meteogram", "meteogram", "charts")
+
+    def app(self, display, service_url, update_info_url, backend=None, keep_charts=False, preferences=None):
+        """The application; it starts without kept charts unless `keep_charts`, with these
+        stored settings (a dict of the preferences file's members) when given."""
         env = self.environment(display, METEOGRAM_SERVICE_URL=service_url,
                                METEOGRAM_UPDATE_INFO_URL=update_info_url, QT_QUICK_BACKEND=backend)
+        if not keep_charts:
+            shutil.rmtree(self.charts_folder(), ignore_errors=True)
+        if preferences is not None:
+            folder = os.path.join(env["XDG_DATA_HOME"], "Meteogram", "meteogram")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "preferences.json"), "w", encoding="utf-8") as stored:
+                json.dump(preferences, stored, ensure_ascii=False)
         return Launched([os.path.join(self.build_dir, "meteogram")], env)
 
     def floor(self, display):

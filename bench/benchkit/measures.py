@@ -7,7 +7,7 @@ import subprocess
 import time
 
 from .display import Xvfb
-from .launches import CHART, FRAME, FRAME_COST, THREADED_SYNC, THREADED_SYNCED
+from .launches import CHART, FRAME, FRAME_COST, KEPT, THREADED_SYNC, THREADED_SYNCED
 from .process import BenchError
 from .servers import PICTURE_PATH, HangListener, StandIn
 from .table import Summary
@@ -45,11 +45,11 @@ def _running(launched):
 
 
 @contextlib.contextmanager
-def _app_with_standin(launches, display, delay_ms, update_info=True, backend=None):
+def _app_with_standin(launches, display, delay_ms, update_info=True, backend=None, keep_charts=False):
     standin = StandIn(launches.build_dir, delay_ms, launches.environment())
     try:
         info = standin.base_url + "/update-info.json" if update_info else ""
-        with _running(launches.app(display, standin.base_url, info, backend)) as app:
+        with _running(launches.app(display, standin.base_url, info, backend, keep_charts)) as app:
             yield app, standin
     finally:
         standin.stop()
@@ -110,6 +110,46 @@ def chart_run(launches, delay_ms, update_info=True, rest=False):
             figures["picture_bytes"] = sum(size for path, size, _ in standin.answers()
                                            if path == PICTURE_PATH)
         return figures
+
+
+def _wait_for_file(path, timeout_s=LOAD_TIMEOUT_S):
+    deadline = time.monotonic() + timeout_s
+    while not os.path.exists(path):
+        if time.monotonic() > deadline:
+            raise BenchError(f"{path} did not appear within {timeout_s:g} s")
+        time.sleep(0.02)
+
+
+def kept_chart_run(launches, delay_ms):
+    """A second start of the same town, whose chart the first start kept, against a service
+    `delay_ms` away: the first frame, and the first frame that shows the kept chart."""
+    with Xvfb() as display:
+        with _app_with_standin(launches, display.name, 0) as (app, _):
+            app.wait_for(CHART, timeout=LOAD_TIMEOUT_S)
+            _wait_for_file(os.path.join(launches.charts_folder(), "chart-339-241.bin"))
+        with _app_with_standin(launches, display.name, delay_ms, keep_charts=True) as (app, _):
+            first = app.wait_for(FRAME, timeout=LOAD_TIMEOUT_S)
+            kept = app.wait_for(KEPT, timeout=LOAD_TIMEOUT_S)
+            shown = _frame_showing(app, kept.at, "[render thread" in first.text)
+            return {"first_frame": first.at, "kept": shown.at, "kept_after_first": shown.at - first.at}
+
+
+def kept_charts_folder_run(launches, places=30):
+    """The charts folder after the application has shown `places` towns, one start each."""
+    standin = StandIn(launches.build_dir, 0, launches.environment())
+    try:
+        for place in range(places):
+            row, col = str(300 + place), str(200 + place)
+            stored = {"prefs.city": f"Town {place}", "prefs.row": row, "prefs.col": col}
+            with _running(launches.app(None, standin.base_url, "", keep_charts=place > 0,
+                                       preferences=stored)) as app:
+                app.wait_for(CHART, timeout=LOAD_TIMEOUT_S)
+                _wait_for_file(os.path.join(launches.charts_folder(), f"chart-{row}-{col}.bin"))
+    finally:
+        standin.stop()
+    folder = launches.charts_folder()
+    names = os.listdir(folder)
+    return {"files": len(names), "bytes": sum(os.path.getsize(os.path.join(folder, name)) for name in names)}
 
 
 def floor_run(launches, rest=False):

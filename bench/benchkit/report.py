@@ -76,6 +76,11 @@ def _startup(collected):
         rows.append(_held_to(name, collected.summary(key, "chart", 1000), "ms", None,
                              f"≤ first frame + 2 × {rtt} + {CHART_SLACK_MS}",
                              None if first_ms is None else first_ms + 2 * rtt + CHART_SLACK_MS))
+    rows += [
+        Row(f"kept chart shown at start-up, RTT {RTTS_MS[-1]} ms", collected.summary("kept", "kept", 1000), "ms"),
+        Row("of which after the first frame", collected.summary("kept", "kept_after_first", 1000), "ms", None,
+            "0: the first frame shows it", 0),
+    ]
     # The stand-in draws every picture it serves; a real service's own time is not in the goal either.
     rows.append(Row("of which the stand-in drawing the picture, RTT 0 ms",
                     collected.summary("rtt0", "standin_ms"), "ms"))
@@ -101,6 +106,13 @@ def _resources(collected):
         Row("frames drawn while a load hangs", collected.summary("hang", "fps"), "fps"),
     ]
     return rows
+
+
+def _kept_folder(collected):
+    return [Row("kept charts' folder after 30 towns: files", collected.summary("kept folder", "files"), "", None,
+                "≤ 5 towns", 5),
+            Row("kept charts' folder after 30 towns: size", collected.summary("kept folder", "bytes", 1 / 1024),
+                "KiB")]
 
 
 def _pipeline(collected):
@@ -155,5 +167,5 @@ def _frames(collected):
 
 
 def rows(collected):
-    return _startup(collected) + _resources(collected) + _pipeline(collected) + _storm(collected) \
-        + _silent(collected) + _frames(collected)
+    return _startup(collected) + _resources(collected) + _kept_folder(collected) + _pipeline(collected) \
+        + _storm(collected) + _silent(collected) + _frames(collected)

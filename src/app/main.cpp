@@ -2,6 +2,8 @@
 #include "clock.h"
 #include "log.h"
 #include "myhttpoverrides.h"
+#include "openglprobe.h"
+#include "rendererchoice.h"
 #include "settings.h"
 #include "singleinstance.h"
 #include "windowplacement.h"
@@ -19,6 +21,13 @@ Q_IMPORT_QML_PLUGIN(MeteogramPlugin)
 
 int main(int argc, char *argv[])
 {
+    // Unless the environment asks for a renderer, OpenGL is asked for its renderer's name by a
+    // child process, forked now while this process has a single thread.
+    const std::optional<RendererChoice> askedRenderer = RendererChoice::asked(QProcessEnvironment::systemEnvironment());
+    std::optional<OpenGLProbe> probe;
+    if (!askedRenderer)
+        probe.emplace(argc, argv);
+
     // Before anything can make a request.
     MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
     installLogFormat();
@@ -45,8 +54,11 @@ int main(int argc, char *argv[])
         QGuiApplication::installTranslator(&qtTranslations);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    AppShell shell(Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), Clock::system());
+    AppShell shell(
+        Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), ChartCache::defaultFolder(), Clock::system());
     shell.rememberPlacement(WindowPlacement::defaultFilePath());
+    // Before the first window; the probe has had the start-up so far to answer.
+    (askedRenderer ? *askedRenderer : RendererChoice::forOpenGL(probe->renderer())).apply();
     QQuickWindow *window = shell.build();
     if (!window)
         return 1;

@@ -44,6 +44,38 @@ bool isAnswer(const QNetworkReply *reply)
     return false;
 }
 
+// How a request that failed on the way, or ended with an error that no answer comes with, is
+// told apart by whoever waits for it.
+Fault::Kind faultOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return Fault::Kind::Unreachable;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyTimeoutError:
+        return Fault::Kind::Silent;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Fault::Kind::Untrusted;
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolFailure:
+        return Fault::Kind::Unusable;
+    default:
+        return Fault::Kind::Other;
+    }
+}
+
 // Why a request that failed on the way, or ended with an error that no answer comes with, has
 // no answer, in one line.
 QString failureOf(const QNetworkReply *reply)
@@ -96,34 +128,40 @@ public:
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &Transfer::checkDeclaredLength);
         connect(m_reply, &QNetworkReply::readyRead, this, [this] {
             if (!takeBody())
-                fail(tooLarge());
+                failTooLarge();
         });
         // Qt does not always finish a reply after an error: a body that fails to decompress
         // stalls it for good while the read-ahead is bounded. An error that no answer comes with
         // ends the request at once.
         connect(m_reply, &QNetworkReply::errorOccurred, this, [this] {
             if (!isAnswer(m_reply))
-                fail(failure());
+                failOnTheWay();
         });
         connect(m_reply, &QNetworkReply::finished, this, &Transfer::finish);
 
         const std::chrono::milliseconds requestLimit = MyHttpOverrides::current().requestLimit();
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this, requestLimit] {
-            fail(QStringLiteral("the answer took longer than %1").arg(inSeconds(requestLimit)));
+            fail(QStringLiteral("the answer took longer than %1").arg(inSeconds(requestLimit)), Fault::Kind::Silent);
         });
         m_deadline.start(requestLimit);
     }
 
 private:
-    QString tooLarge() const { return QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBodyBytes); }
+    void failTooLarge()
+    {
+        fail(QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBodyBytes), Fault::Kind::Unusable);
+    }
 
-    QString failure() const
+    void failOnTheWay()
     {
         // Nothing but the transfer timeout aborts the reply, and an aborted reply is closed.
-        if (!m_reply->isOpen())
-            return QStringLiteral("the server did not answer for %1").arg(inSeconds(m_inactivityLimit));
-        return failureOf(m_reply);
+        if (!m_reply->isOpen()) {
+            fail(QStringLiteral("the server did not answer for %1").arg(inSeconds(m_inactivityLimit)),
+                Fault::Kind::Silent);
+            return;
+        }
+        fail(failureOf(m_reply), faultOf(m_reply->error()));
     }
 
     // Moves what has arrived into the body, never more than one byte past the cap; false once
@@ -141,16 +179,16 @@ private:
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         if ((status < 300 || status >= 400) && length.isValid() && length.toLongLong() > m_maxBodyBytes)
-            fail(tooLarge());
+            failTooLarge();
     }
 
     void finish()
     {
         if (!m_reply->isOpen() || !isAnswer(m_reply))
-            return fail(failure());
+            return failOnTheWay();
         // A reply may finish with bytes that no readyRead announced.
         if (!takeBody())
-            return fail(tooLarge());
+            return failTooLarge();
         HttpResponse response;
         response.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         response.headers = m_reply->rawHeaderPairs();
@@ -158,7 +196,7 @@ private:
         end(Expected<HttpResponse>::ok(std::move(response)));
     }
 
-    void fail(const QString &reason) { end(Expected<HttpResponse>::fail(reason)); }
+    void fail(const QString &reason, Fault::Kind kind) { end(Expected<HttpResponse>::fail(reason, { kind })); }
 
     // The request's one end. The reply is not aborted but deleted with its client: Qt reports
     // only a reply's first error, so an abort after an error status would pass for that status.
@@ -218,7 +256,8 @@ Expected<QString> decode(const QByteArray &bytes, QStringDecoder decoder, const 
     // A byte-order mark stays in the text: it is part of what the server sent.
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return Expected<QString>::fail(QStringLiteral("the body does not decode as %1").arg(QString::fromLatin1(name)));
+        return Expected<QString>::fail(
+            QStringLiteral("the body does not decode as %1").arg(QString::fromLatin1(name)), { Fault::Kind::Unusable });
     return Expected<QString>::ok(std::move(text));
 }
 
@@ -243,7 +282,8 @@ Expected<QString> HttpResponse::text() const
         media = parseMediaType(*contentType);
         if (!media) {
             return Expected<QString>::fail(
-                QStringLiteral("invalid Content-Type: %1").arg(QString::fromLatin1(*contentType)));
+                QStringLiteral("invalid Content-Type: %1").arg(QString::fromLatin1(*contentType)),
+                { Fault::Kind::Unusable });
         }
         if (media->charset) {
             QStringDecoder named(media->charset->constData(), decoderFlags);

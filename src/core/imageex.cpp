@@ -18,10 +18,11 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
         // decode is done.
         QtConcurrent::run(&ImageEx::decodeByContent, *_bytes).then(context, [this, done](Expected<QImage> decoded) {
             if (!decoded.isOk()) {
-                done(Expected<bool>::fail(decoded.error()));
+                done(Expected<bool>::failWith(decoded));
                 return;
             }
             _image = std::move(decoded.value());
+            m_heldBytes = _image.isNull() ? QByteArray() : *_bytes;
             m_headerRemoved = false;
             done(Expected<bool>::ok(true));
         });
@@ -36,16 +37,18 @@ void ImageEx::_loadNetworkImage(const QString &url, QObject *context, Completion
         QUrl(url), context,
         [this, done = std::move(done)](Expected<HttpResponse> answer) {
             if (!answer.isOk()) {
-                done(Expected<bool>::fail(answer.error()));
+                done(Expected<bool>::failWith(answer));
                 return;
             }
             HttpResponse &response = answer.value();
+            m_lastStatus = response.status;
             if (response.status != 200) {
                 done(Expected<bool>::ok(false));
                 return;
             }
             if (!response.header("Content-Type")) {
-                done(Expected<bool>::fail(QStringLiteral("the picture answer has no Content-Type header")));
+                done(Expected<bool>::fail(
+                    QStringLiteral("the picture answer has no Content-Type header"), { Fault::Kind::Unusable }));
                 return;
             }
             _bytes = std::move(response.body);
@@ -79,13 +82,14 @@ Expected<QImage> ImageEx::decodeByContent(const QByteArray &bytes)
     // The header is asked first, so a bomb is refused unread. Some formats' headers do not tell
     // the whole size (a GIF reports its first frame, then draws on its larger screen), so the
     // decoded picture is measured too.
+    const Fault unusable { Fault::Kind::Unusable };
     if (const std::optional<QString> refusal = refusalOfSize(reader.size()))
-        return Expected<QImage>::fail(*refusal);
+        return Expected<QImage>::fail(*refusal, unusable);
     QImage image = reader.read();
     if (image.isNull())
-        return Expected<QImage>::fail(reader.errorString());
+        return Expected<QImage>::fail(reader.errorString(), unusable);
     if (const std::optional<QString> refusal = refusalOfSize(image.size()))
-        return Expected<QImage>::fail(*refusal);
+        return Expected<QImage>::fail(*refusal, unusable);
     return Expected<QImage>::ok(std::move(image));
 }
 
@@ -95,7 +99,7 @@ Outcome ImageEx::imageCrop(int width, int height)
         return Outcome::fail(QStringLiteral("there is no picture to crop"));
     if (width <= 0 || height <= 0)
         return Outcome::fail(QStringLiteral("the crop size %1x%2 is not positive").arg(width).arg(height));
-    const int top = qMin(headerBandRows, _image.height() - 1);
+    const int top = bandTop(_image.height());
     const int keptHeight = qMin(height, _image.height() - top);
     QImage cropped = _image.copy(0, top, qMin(width, _image.width()), keptHeight);
     if (cropped.isNull())
@@ -103,6 +107,17 @@ Outcome ImageEx::imageCrop(int width, int height)
     _image = std::move(cropped);
     m_headerRemoved = true;
     return Outcome::ok({});
+}
+
+int ImageEx::bandTop(int pictureHeight)
+{
+    return qMin(headerBandRows, pictureHeight - 1);
+}
+
+QImage ImageEx::withoutHeaderBand(const QImage &picture)
+{
+    const int top = bandTop(picture.height());
+    return picture.copy(0, top, picture.width(), picture.height() - top);
 }
 
 int ImageEx::width() const
@@ -113,6 +128,16 @@ int ImageEx::width() const
 int ImageEx::height() const
 {
     return _image.height();
+}
+
+int ImageEx::lastStatus() const
+{
+    return m_lastStatus;
+}
+
+QByteArray ImageEx::heldBytes() const
+{
+    return m_heldBytes;
 }
 
 bool ImageEx::headerRemoved() const

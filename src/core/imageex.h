@@ -39,6 +39,8 @@ public:
     // width wide and at most as tall as the picture has rows below that start. Fails when there
     // is no picture or the size is not positive.
     Outcome imageCrop(int width, int height);
+    // The whole picture below its band, as imageCrop at the picture's own size keeps it.
+    static QImage withoutHeaderBand(const QImage &picture);
 
     // 0 when there is no picture.
     int width() const;
@@ -47,6 +49,10 @@ public:
     // Whether the held picture has had its header band removed: set by imageCrop, cleared by a
     // new decode. A picture held on after a non-200 answer keeps it, so it is cropped only once.
     bool headerRemoved() const;
+    // The HTTP status of the latest picture answer; 0 before any answer.
+    int lastStatus() const;
+    // The held picture as it was downloaded; empty when there is none.
+    QByteArray heldBytes() const;
 
     // Fail when there is no picture. bufferAsPng encodes anew at each call; imageAsPng gives
     // the held pixels to the screen as they are, to be encoded only if they leave the application.
@@ -61,10 +67,14 @@ private:
     // One GET. On status 200 with a Content-Type header stores the body and gives true; gives
     // false for any other status; fails on a network error or a missing Content-Type.
     void _loadNetworkImage(const QString &url, QObject *context, Completion<bool> done);
+    // The first row below the band: row 120, or the last row of a shorter picture.
+    static int bandTop(int pictureHeight);
     // Why a picture of this size is refused, or nothing when a chart can be this large.
     static std::optional<QString> refusalOfSize(QSize size);
 
     std::optional<QByteArray> _bytes;
     QImage _image;
+    QByteArray m_heldBytes;
     bool m_headerRemoved = false;
+    int m_lastStatus = 0;
 };

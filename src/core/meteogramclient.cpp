@@ -38,9 +38,15 @@ QString MeteogramClient::pageUrl() const
 
 void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
 {
-    const Finish finish = [caller = QPointer<QObject>(caller), done = std::move(done)](Expected<Forecast> result) {
-        if (caller)
-            done(std::move(result));
+    const Finish finish = [caller = QPointer<QObject>(caller), done = std::move(done), row = m_state.cityRow(),
+                              col = m_state.cityCol()](Expected<Forecast> result) {
+        if (!caller)
+            return;
+        if (result.isOk()) {
+            result.value().row = row;
+            result.value().col = col;
+        }
+        done(std::move(result));
     };
     const QString url = pageUrl();
     debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + url);
@@ -48,21 +54,47 @@ void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
         QUrl(url), this, [this, finish](Expected<HttpResponse> answer) { onPage(answer, finish); }, maxPageBytes);
 }
 
+void MeteogramClient::latestRun(QObject *caller, Completion<QString> done) const
+{
+    const QString url = pageUrl();
+    debugPrintEx(lcNetwork, QStringLiteral("-> checkRun(mainpage):  ") + url);
+    HttpClient::get(
+        QUrl(url), caller,
+        [done = std::move(done)](const Expected<HttpResponse> &answer) {
+            if (!answer.isOk())
+                return done(Expected<QString>::failWith(answer));
+            if (answer.value().status != 200) {
+                return done(Expected<QString>::fail(
+                    QStringLiteral("the page answered with status %1").arg(answer.value().status),
+                    { Fault::Kind::Status, answer.value().status }));
+            }
+            const Expected<QString> body = answer.value().text();
+            done(body.isOk() ? Expected<QString>::ok(runStampOf(body.value())) : body);
+        },
+        maxPageBytes);
+}
+
+QString MeteogramClient::runStampOf(const QString &body)
+{
+    QString stamp;
+    for (const char *name : { "UM_SYYYY", "UM_SMM", "UM_SDD", "UM_SST" })
+        stamp += _getMeteoJSVarS(body, QLatin1String(name));
+    return stamp;
+}
+
 void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish &finish)
 {
     if (!answer.isOk()) {
         warningPrintEx(lcNetwork, QStringLiteral("<!> Error during HTTP request: ") + loggable(answer.error()));
-        return finish(Expected<Forecast>::fail(answer.error()));
+        return finish(Expected<Forecast>::failWith(answer));
     }
     if (answer.value().status != 200)
-        return completeWithHeldPicture(finish);
+        return completeWithHeldPicture(finish, { Fault::Kind::Status, answer.value().status });
     const Expected<QString> body = answer.value().text();
     if (!body.isOk())
-        return finish(Expected<Forecast>::fail(body.error()));
+        return finish(Expected<Forecast>::failWith(body));
 
-    m_runStamp.clear();
-    for (const char *name : { "UM_SYYYY", "UM_SMM", "UM_SDD", "UM_SST" })
-        m_runStamp += _getMeteoJSVarS(body.value(), QLatin1String(name));
+    m_runStamp = runStampOf(body.value());
 
     const QString url = _makeURL();
     debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + loggable(url));
@@ -77,12 +109,19 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
     _picture.loadNetworkImage(url, this, [this, finish](Expected<bool> downloaded) { onPicture(downloaded, finish); });
 }
 
+Fault MeteogramClient::afterPage(Fault fault) const
+{
+    // Without a run the picture's address is no chart's: whatever failed after, that is why.
+    constexpr qsizetype runStampDigits = 10;
+    return m_runStamp.size() == runStampDigits ? fault : Fault { Fault::Kind::NoRun };
+}
+
 void MeteogramClient::onPicture(const Expected<bool> &downloaded, const Finish &finish)
 {
     if (!downloaded.isOk()) {
         warningPrintEx(
             lcPicture, QStringLiteral("<!> The picture could not be loaded: ") + loggable(downloaded.error()));
-        return finish(Expected<Forecast>::fail(downloaded.error()));
+        return finish(Expected<Forecast>::fail(downloaded.error(), afterPage(downloaded.fault())));
     }
 
     // The size before any crop, whether the picture is new or held on from an earlier load.
@@ -90,23 +129,34 @@ void MeteogramClient::onPicture(const Expected<bool> &downloaded, const Finish &
     m_pictureHeight = _picture.height();
     debugPrintEx(lcPicture, QStringLiteral("-> Image size: %1x%2").arg(m_pictureWidth).arg(m_pictureHeight));
     _lastLoadMs = m_clock.nowMillis();
+    if (downloaded.value())
+        m_pictureLoadedMs = _lastLoadMs;
 
     // A picture held on after a status other than 200 may have lost its band already.
     if (m_state.advRemoved() && !_picture.headerRemoved()) {
         const Outcome cropped = _picture.imageCrop(_picture.width(), _picture.height());
         if (!cropped.isOk())
-            return finish(Expected<Forecast>::fail(cropped.error()));
+            return finish(Expected<Forecast>::failWith(cropped));
     }
-    completeWithHeldPicture(finish);
+    // A 200 answer that held no picture is no chart; after another status the held one shows.
+    const Fault nothingHeld
+        = downloaded.value() ? Fault { Fault::Kind::Unusable } : Fault { Fault::Kind::Status, _picture.lastStatus() };
+    completeWithHeldPicture(finish, afterPage(nothingHeld));
 }
 
-void MeteogramClient::completeWithHeldPicture(const Finish &finish)
+void MeteogramClient::completeWithHeldPicture(const Finish &finish, Fault nothingHeld)
 {
     Expected<DisplayImage> image = _picture.imageAsPng();
     if (!image.isOk())
-        return finish(Expected<Forecast>::fail(image.error()));
-    finish(Expected<Forecast>::ok(
-        Forecast { std::move(image.value()), m_runStamp, m_cacheBuster, QSize(m_pictureWidth, m_pictureHeight) }));
+        return finish(Expected<Forecast>::fail(image.error(), nothingHeld));
+    Forecast forecast;
+    forecast.image = std::move(image.value());
+    forecast.runStamp = m_runStamp;
+    forecast.cacheBuster = m_cacheBuster;
+    forecast.pictureSize = QSize(m_pictureWidth, m_pictureHeight);
+    forecast.pictureBytes = _picture.heldBytes();
+    forecast.loadedAtMs = m_pictureLoadedMs;
+    finish(Expected<Forecast>::ok(std::move(forecast)));
 }
 
 QString MeteogramClient::pictureAddressRefusal(const QUrl &url) const

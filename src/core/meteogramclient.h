@@ -24,10 +24,15 @@ public:
     // One forecast load. `done` is called when the load ends, unless `caller` is gone by then;
     // the load runs to its end either way.
     void _getPage(QObject *caller, Completion<Forecast> done);
+    // The latest model run's stamp on the service's page for the current place, without a
+    // picture and without changing anything here; the empty text when the page names none.
+    void latestRun(QObject *caller, Completion<QString> done) const;
     // The picture's address from the current template; sets the cache buster.
     QString _makeURL();
     // The digits of the page variable `name`, or the empty text.
     static QString _getMeteoJSVarS(const QString &body, const QString &name);
+    // The run stamp that a page names: its year, month, day and hour variables in a row.
+    static QString runStampOf(const QString &body);
 
     // The latest page's run stamp (YYYYMMDDHH as the page gives it, or less); empty before any.
     QString runStamp() const { return m_runStamp; }
@@ -47,7 +52,10 @@ private:
     QString pictureAddressRefusal(const QUrl &url) const;
     void onPage(const Expected<HttpResponse> &answer, const Finish &finish);
     void onPicture(const Expected<bool> &downloaded, const Finish &finish);
-    void completeWithHeldPicture(const Finish &finish);
+    // Ends the load with the held picture, or with `nothingHeld` when there is none.
+    void completeWithHeldPicture(const Finish &finish, Fault nothingHeld);
+    // How a failure after a 200 page is told: as the page's missing run when it had none.
+    Fault afterPage(Fault fault) const;
 
     const ForecastState &m_state;
     const QString m_serviceUrl;
@@ -58,4 +66,6 @@ private:
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     qint64 _lastLoadMs = 0;
+    // When the held picture was downloaded.
+    qint64 m_pictureLoadedMs = 0;
 };

@@ -50,6 +50,10 @@ Settings Settings::fromEnvironment()
         settings.serviceUrl = qEnvironmentVariable("METEOGRAM_SERVICE_URL");
     if (qEnvironmentVariableIsSet("METEOGRAM_UPDATE_INFO_URL"))
         settings.updateInfoUrl = qEnvironmentVariable("METEOGRAM_UPDATE_INFO_URL");
+    bool isNumber = false;
+    const qint64 refreshMs = qEnvironmentVariable("METEOGRAM_REFRESH_INTERVAL_MS").toLongLong(&isNumber);
+    if (isNumber && refreshMs > 0)
+        settings.refreshInterval = std::chrono::milliseconds(refreshMs);
     while (settings.serviceUrl.endsWith(QLatin1Char('/')))
         settings.serviceUrl.chop(1);
     return settings;

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QQuickWindow>
 
-AppShell::AppShell(Settings settings, const QString &preferencesPath, const Clock &clock,
+AppShell::AppShell(Settings settings, const QString &preferencesPath, const QString &chartsFolder, const Clock &clock,
     std::unique_ptr<UrlLauncher> launcher, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
@@ -15,9 +15,12 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const Cloc
     , m_state(m_settings.pictureUrlTemplate())
     , m_store(preferencesPath)
     , m_client(m_state, m_settings.serviceUrl, clock)
+    , m_charts(chartsFolder, clock)
+    , m_kept(m_charts, clock)
     , m_updateNotice(m_state)
     , m_launcher(std::move(launcher))
-    , m_home(m_state, m_store, m_client, m_updateNotice, clock, m_settings.aboutText())
+    , m_home(m_state, m_store, m_client, m_kept, m_updateNotice, clock, m_settings.aboutText())
+    , m_refresh(m_client, m_home, m_settings.refreshInterval)
     , m_links(m_settings.storeUrl, m_settings.webUrl, m_settings.downloadUrl, *m_launcher)
     , m_exporter(m_state, clock)
 {
@@ -52,6 +55,7 @@ QQuickWindow *AppShell::build()
     if (m_placement)
         m_placement->restore(m_window);
     m_home.setUp(m_window);
+    m_refresh.watch(m_window);
     return m_window;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "chartcache.h"
 #include "chartexporter.h"
 #include "citychooser.h"
 #include "desktopurllauncher.h"
 #include "dialogtexts.h"
 #include "forecaststate.h"
+#include "keptforecasts.h"
 #include "linkopener.h"
 #include "meteogramclient.h"
 #include "myhomepagestate.h"
 #include "preferencesstore.h"
+#include "quietrefresh.h"
 #include "settings.h"
 #include "updatenotice.h"
 
@@ -31,7 +34,8 @@ struct PackageInfo;
 class AppShell : public QObject {
     Q_OBJECT
 public:
-    AppShell(Settings settings, const QString &preferencesPath, const Clock &clock,
+    // The preferences are kept in the file at `preferencesPath`, the last charts in `chartsFolder`.
+    AppShell(Settings settings, const QString &preferencesPath, const QString &chartsFolder, const Clock &clock,
         std::unique_ptr<UrlLauncher> launcher = std::make_unique<DesktopUrlLauncher>(), QObject *parent = nullptr);
     ~AppShell() override;
 
@@ -58,10 +62,13 @@ private:
     ForecastState m_state;
     PreferencesStore m_store;
     MeteogramClient m_client;
+    ChartCache m_charts;
+    KeptForecasts m_kept;
     UpdateNotice m_updateNotice;
     std::unique_ptr<UrlLauncher> m_launcher;
     std::unique_ptr<WindowPlacement> m_placement;
     MyHomePageState m_home;
+    QuietRefresh m_refresh;
     CityChooser m_cities;
     LinkOpener m_links;
     ChartExporter m_exporter;

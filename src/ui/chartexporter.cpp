@@ -12,10 +12,10 @@
 
 namespace {
 
-// The chart that the view shows; the null image while its load runs or after it failed.
+// The chart that the view shows (a kept one too); the null image when it shows none.
 DisplayImage shownChart(const ForecastView *view)
 {
-    return view && view->status() == ForecastView::Status::Chart ? view->shown().image : DisplayImage();
+    return view && view->chartShown() ? view->shown().image : DisplayImage();
 }
 
 } // namespace

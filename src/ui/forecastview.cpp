@@ -1,6 +1,7 @@
 #include "forecastview.h"
 
 #include "forecaststate.h"
+#include "forecasttexts.h"
 #include "imageex.h"
 #include "log.h"
 #include "updatenotice.h"
@@ -26,16 +27,35 @@ void ForecastView::compose()
     if (!m_outcome)
         return;
     if (m_outcome->isOk() && m_updateNotice.updateInfo()) {
-        m_shown = m_outcome->value();
-        m_verticalAmendment = verticalAmendmentFor(m_state.advRemoved(), m_shown.pictureSize.height());
+        place(m_outcome->value());
         debugPrintEx(lcPicture, QStringLiteral("-> verticalAmendment = ") + shortestDecimal(m_verticalAmendment));
-        m_maskAsset = maskFor(m_shown.pictureSize.width());
         debugPrintEx(lcPicture, QStringLiteral("-> Mask: ") + m_maskAsset);
         m_status = Status::Chart;
     } else {
         m_status = m_outcome->isOk() ? Status::Loading : Status::Failed;
     }
     Q_EMIT composed();
+}
+
+void ForecastView::showKept(const Forecast &kept)
+{
+    if (m_status == Status::Chart)
+        return;
+    place(kept);
+    debugPrintEx(lcPicture, QStringLiteral("-> Kept chart shown: run ") + loggable(kept.runStamp));
+    Q_EMIT composed();
+}
+
+void ForecastView::place(const Forecast &forecast)
+{
+    m_shown = forecast;
+    m_verticalAmendment = verticalAmendmentFor(m_state.advRemoved(), m_shown.pictureSize.height());
+    m_maskAsset = maskFor(m_shown.pictureSize.width());
+}
+
+QString ForecastView::runLine() const
+{
+    return ForecastTexts::runLine(m_shown, QTimeZone::systemTimeZone());
 }
 
 QString ForecastView::maskFor(int pictureWidth)

@@ -14,7 +14,8 @@ class UpdateNotice;
 
 // One forecast view: the outcome of the one load that its build started, as the forecast's
 // place shows it. It composes its content when it is made, when its load ends, and again when
-// the update-info document arrives after the picture.
+// the update-info document arrives after the picture. A kept chart of the place can show while
+// the load runs, and stays when it fails.
 class ForecastView : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +25,8 @@ class ForecastView : public QObject {
     Q_PROPERTY(QUrl image READ image NOTIFY composed)
     Q_PROPERTY(QString maskAsset READ maskAsset NOTIFY composed)
     Q_PROPERTY(qreal verticalAmendment READ verticalAmendment NOTIFY composed)
+    Q_PROPERTY(bool chartShown READ chartShown NOTIFY composed)
+    Q_PROPERTY(QString runLine READ runLine NOTIFY composed)
 
 public:
     enum class Status { Loading, Chart, Failed };
@@ -37,11 +40,17 @@ public:
     QUrl image() const { return m_shown.image.source(); }
     // The shown forecast (its image is null unless a chart is shown).
     const Forecast &shown() const { return m_shown; }
+    // Whether a chart is on screen: this load's, or a kept one under the load's state.
+    bool chartShown() const { return !m_shown.image.isNull(); }
+    // The line under the heading: the shown chart's run and when it was loaded; empty without one.
+    QString runLine() const;
     QString maskAsset() const { return m_maskAsset; }
     qreal verticalAmendment() const { return m_verticalAmendment; }
 
     void complete(const Expected<Forecast> &outcome);
     void compose();
+    // A kept chart of the place: shown until this load's chart comes, and after it failed.
+    void showKept(const Forecast &kept);
 
     static QString maskFor(int pictureWidth);
     static qreal verticalAmendmentFor(bool advRemoved, int pictureHeight);
@@ -52,6 +61,9 @@ Q_SIGNALS:
     void composed();
 
 private:
+    // Puts `forecast` on screen, masked by its size and the band's state.
+    void place(const Forecast &forecast);
+
     const ForecastState &m_state;
     const UpdateNotice &m_updateNotice;
     std::optional<Expected<Forecast>> m_outcome;

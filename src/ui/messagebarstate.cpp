@@ -11,7 +11,7 @@ MessageBarState::MessageBarState(QObject *parent)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(displayMs);
-    connect(&m_timer, &QTimer::timeout, this, &MessageBarState::shownChanged);
+    connect(&m_timer, &QTimer::timeout, this, &MessageBarState::showNext);
 }
 
 void MessageBarState::attach(QQuickItem *bar)
@@ -24,12 +24,32 @@ bool MessageBarState::show(const QString &text)
     if (!m_bar)
         return false;
     const bool wasShown = isShown();
-    if (text != m_text) {
-        m_text = text;
-        Q_EMIT textChanged();
+    if (wasShown && text != m_text) {
+        if (!m_waiting.contains(text))
+            m_waiting.append(text);
+        return true;
     }
-    m_timer.start();
+    setText(text);
+    m_timer.start(displayMs);
     if (!wasShown)
         Q_EMIT shownChanged();
     return true;
+}
+
+void MessageBarState::showNext()
+{
+    if (m_waiting.isEmpty()) {
+        Q_EMIT shownChanged();
+        return;
+    }
+    setText(m_waiting.takeFirst());
+    m_timer.start(displayMs);
+}
+
+void MessageBarState::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    Q_EMIT textChanged();
 }

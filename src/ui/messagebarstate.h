@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,7 +26,9 @@ public:
     int durationMs() const { return m_timer.interval(); }
 
     Q_INVOKABLE void attach(QQuickItem *bar);
-    // Shows the text for durationMs; false when no bar is attached.
+    // Shows the text for durationMs; false when no bar is attached. While another text shows,
+    // the new one waits for its turn (once, however often it is asked for); the text that
+    // shows now is shown for durationMs again.
     bool show(const QString &text);
 
 Q_SIGNALS:
@@ -33,7 +36,11 @@ Q_SIGNALS:
     void shownChanged();
 
 private:
+    void showNext();
+    void setText(const QString &text);
+
     QPointer<QQuickItem> m_bar;
     QString m_text;
+    QStringList m_waiting;
     QTimer m_timer;
 };

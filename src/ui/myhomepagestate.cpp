@@ -2,8 +2,10 @@
 
 #include "clock.h"
 #include "forecaststate.h"
+#include "forecasttexts.h"
 #include "forecastview.h"
 #include "jsontext.h"
+#include "keptforecasts.h"
 #include "log.h"
 #include "meteogramclient.h"
 #include "preferencesstore.h"
@@ -39,11 +41,12 @@ QString storedText(const std::optional<QJsonValue> &value)
 } // namespace
 
 MyHomePageState::MyHomePageState(ForecastState &state, PreferencesStore &store, MeteogramClient &client,
-    const UpdateNotice &updateNotice, const Clock &clock, QString aboutFormat, QObject *parent)
+    KeptForecasts &kept, const UpdateNotice &updateNotice, const Clock &clock, QString aboutFormat, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_store(store)
     , m_client(client)
+    , m_kept(kept)
     , m_updateNotice(updateNotice)
     , m_clock(clock)
     , m_aboutFormat(std::move(aboutFormat))
@@ -227,7 +230,10 @@ void MyHomePageState::build()
         // went and the place is made anew.
         const auto shown = (m_forecast && !paneChanged) ? m_forecast->status() : ForecastView::Status::Loading;
         auto *view = new ForecastView(m_state, m_updateNotice, shown, this);
-        m_client._getPage(view, [view](const Expected<Forecast> &outcome) { view->complete(outcome); });
+        if (const std::optional<Forecast> kept
+            = m_kept.find(m_state.cityRow(), m_state.cityCol(), m_state.advRemoved()))
+            view->showKept(*kept);
+        m_client._getPage(view, [this, view](const Expected<Forecast> &outcome) { loaded(view, outcome); });
         if (m_forecast)
             m_forecast->deleteLater();
         m_forecast = view;
@@ -235,4 +241,15 @@ void MyHomePageState::build()
     }
     ++m_buildCount;
     Q_EMIT built();
+}
+
+void MyHomePageState::loaded(ForecastView *view, const Expected<Forecast> &outcome)
+{
+    view->complete(outcome);
+    if (outcome.isOk()) {
+        m_kept.keep(outcome.value(), m_state.advRemoved());
+        return;
+    }
+    m_messageBar.show(view->chartShown() ? ForecastTexts::failureReason(outcome.fault(), view->shown())
+                                         : ForecastTexts::failureReason(outcome.fault()));
 }

@@ -15,6 +15,7 @@
 
 class Clock;
 class ForecastState;
+class KeptForecasts;
 class MeteogramClient;
 class PreferencesStore;
 class QQuickWindow;
@@ -42,7 +43,7 @@ class MyHomePageState : public QObject {
 
 public:
     // `aboutFormat`: the about box's text, whose one "%s" receives the installed version.
-    MyHomePageState(ForecastState &state, PreferencesStore &store, MeteogramClient &client,
+    MyHomePageState(ForecastState &state, PreferencesStore &store, MeteogramClient &client, KeptForecasts &kept,
         const UpdateNotice &updateNotice, const Clock &clock, QString aboutFormat, QObject *parent = nullptr);
 
     // The set-up, once, when the screen exists in its window: package information, stored
@@ -93,10 +94,13 @@ private:
     void _loadPreferences();
     void _reload();
     void build();
+    // The end of a view's load: a chart is kept, a failure is told in the message bar.
+    void loaded(ForecastView *view, const Expected<Forecast> &outcome);
 
     ForecastState &m_state;
     PreferencesStore &m_store;
     MeteogramClient &m_client;
+    KeptForecasts &m_kept;
     const UpdateNotice &m_updateNotice;
     const Clock &m_clock;
     const QString m_aboutFormat;

@@ -17,7 +17,8 @@ ZoomPanView {
 
     Accessible.role: Accessible.Graphic
     Accessible.name: "График прогноза погоды"
-    Accessible.description: "Метеограмма на 48 часов для г. " + chart.forecastState.cityName
+    Accessible.description: (chart.view.runLine !== "" ? chart.view.runLine + ". " : "")
+        + "Метеограмма на 48 часов для г. " + chart.forecastState.cityName
         + ". Плюс и минус меняют масштаб, ноль показывает весь график; F5 обновляет прогноз,"
         + " Ctrl+S сохраняет график в файл, Ctrl+C копирует его"
 

@@ -3,7 +3,7 @@ import QtQuick.Controls.Material
 import Meteogram
 
 // Where the forecast shows: a progress indicator while its load runs, an error icon when it
-// failed, and the chart once it has come.
+// failed, and the chart once it has come; a kept chart of the place shows under the first two.
 Item {
     id: place
 
@@ -12,6 +12,30 @@ Item {
     property ForecastView view: home.forecast
     // The chart's zoom-and-pan view while a chart is shown (for the keyboard's zoom keys).
     readonly property ZoomPanView chart: chartLoader.item as ZoomPanView
+
+    // A chart is composed anew for each view and each forecast that it shows: this load's chart,
+    // or a kept one under the progress indicator or the error icon, until this load's comes.
+    Loader {
+        id: chartLoader
+        anchors.fill: parent
+        readonly property ForecastView wantedView: place.view !== null && place.view.chartShown ? place.view : null
+        readonly property string wantedImage: wantedView !== null ? String(wantedView.image) : ""
+        property ForecastView composedView: null
+        property string composedImage
+
+        function compose() {
+            if (wantedView === composedView && wantedImage === composedImage)
+                return;
+            composedView = wantedView;
+            composedImage = wantedImage;
+            if (wantedView !== null)
+                setSource("Chart.qml", {"view": wantedView, "home": place.home, "forecastState": place.forecastState});
+            else
+                setSource("");
+        }
+        onWantedViewChanged: compose()
+        onWantedImageChanged: compose()
+    }
 
     // The indicator is white; a blue-grey disc behind it keeps it visible on the light page.
     Rectangle {
@@ -48,15 +72,4 @@ Item {
         Accessible.description: "Сбой связи или сервиса; F5 или свайп вниз загружают прогноз снова"
     }
 
-    Loader {
-        id: chartLoader
-        anchors.fill: parent
-        readonly property bool wanted: place.view !== null && place.view.status === ForecastView.Chart
-        onWantedChanged: {
-            if (wanted)
-                setSource("Chart.qml", {"view": place.view, "home": place.home, "forecastState": place.forecastState});
-            else
-                setSource("");
-        }
-    }
 }

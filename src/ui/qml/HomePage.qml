@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -19,20 +20,20 @@ Item {
 
     // The menu button: the menu, whose rows then act through act().
     function _menuMain() {
-        mainMenu.open();
+        (mainMenu.popup() as MainMenu).open();
     }
     function _selectCity() {
         if (page.cities.open())
-            cityDialog.open();
+            (cityDialog.popup() as CityDialog).open();
     }
     function msgLegend() {
-        legendDialog.open();
+        (legendDialog.popup() as LegendDialog).open();
     }
     function _showInfo() {
-        helpDialog.open();
+        (helpDialog.popup() as GestureHelpDialog).open();
     }
     function _showAbout() {
-        aboutDialog.open();
+        (aboutDialog.popup() as AboutDialog).open();
     }
     // A row of the menu, chosen after the menu has closed.
     function act(action: int) {
@@ -109,10 +110,21 @@ Item {
             text: "Прогноз на 48 часов для г. " + page.forecastState.cityName
         }
 
+        Label {
+            id: runLine
+            objectName: "runLine"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: heading.font.pixelSize * 0.85
+            color: Material.secondaryTextColor
+            text: forecastPlace.view !== null ? forecastPlace.view.runLine : ""
+        }
+
         ForecastPlace {
             id: forecastPlace
             width: parent.width
-            height: parent.height - heading.height
+            height: parent.height - heading.height - runLine.height
             home: page.home
             forecastState: page.forecastState
         }
@@ -145,7 +157,7 @@ Item {
     Shortcut {
         sequence: "Ctrl+S"
         enabled: forecastPlace.chart !== null
-        onActivated: saveChartDialog.openForChart(page.Overlay.overlay)
+        onActivated: (saveChartDialog.popup() as SaveChartDialog).openForChart(page.Overlay.overlay)
     }
     Shortcut {
         sequence: "Ctrl+C"
@@ -194,29 +206,57 @@ Item {
         messages: page.home.messageBar
     }
 
-    MainMenu {
+    // Most starts open no popup: each is made on its first opening, within the call that opens it
+    // (so the opening and the focus it gives stay as they were), and kept, so that a reopening is
+    // instant and finds it as it was left. A Loader would not do: Qt 6.4's refuses components
+    // bound to this file, and the binding is what lets them use the page's ids.
+    component LazyPopup: QtObject {
+        id: lazy
+
+        required property Component sourceComponent
+        property QtObject made: null
+
+        // The popup, made now unless it has been before.
+        function popup(): QtObject {
+            if (!lazy.made)
+                lazy.made = lazy.sourceComponent.createObject(page);
+            return lazy.made;
+        }
+    }
+
+    LazyPopup {
         id: mainMenu
-        forecastState: page.forecastState
-        onChosen: action => page.act(action)
+        sourceComponent: MainMenu {
+            forecastState: page.forecastState
+            onChosen: action => page.act(action)
+        }
     }
-    CityDialog {
+    LazyPopup {
         id: cityDialog
-        cities: page.cities
+        sourceComponent: CityDialog {
+            cities: page.cities
+        }
     }
-    LegendDialog {
+    LazyPopup {
         id: legendDialog
+        sourceComponent: LegendDialog {}
     }
-    GestureHelpDialog {
+    LazyPopup {
         id: helpDialog
+        sourceComponent: GestureHelpDialog {}
     }
-    AboutDialog {
+    LazyPopup {
         id: aboutDialog
-        text: page.home.aboutText
+        sourceComponent: AboutDialog {
+            text: page.home.aboutText
+        }
     }
-    SaveChartDialog {
+    LazyPopup {
         id: saveChartDialog
-        exporter: page.exporter
-        view: forecastPlace.view
-        plainBackground: page.GraphicsInfo.api === GraphicsInfo.Software
+        sourceComponent: SaveChartDialog {
+            exporter: page.exporter
+            view: forecastPlace.view
+            plainBackground: page.GraphicsInfo.api === GraphicsInfo.Software
+        }
     }
 }

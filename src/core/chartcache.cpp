@@ -1,0 +1,178 @@
+#include "chartcache.h"
+
+#include "asciidigits.h"
+#include "clock.h"
+#include "jsontext.h"
+#include "log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+// The first line of every chart file; a new layout gets a new number, and files of another
+// number are dropped like damaged ones: they are only a cache.
+constexpr QByteArrayView magicLine = "meteogram-chart 1\n";
+constexpr QLatin1StringView fileNamePrefix { "chart-" };
+constexpr QLatin1StringView fileNameSuffix { ".bin" };
+
+// Row and column name the file, so nothing but a short run of ASCII digits may reach the path.
+bool isPlaceNumber(QStringView text)
+{
+    return !text.isEmpty() && text.size() <= 10 && isAsciiDigits(text);
+}
+
+// Whether `name` is a chart file's name, chart-<row>-<col>.bin: only those files are ours.
+bool isChartFileName(QStringView name)
+{
+    if (!name.startsWith(fileNamePrefix) || !name.endsWith(fileNameSuffix))
+        return false;
+    const QStringView place = name.sliced(fileNamePrefix.size()).chopped(fileNameSuffix.size());
+    const qsizetype dash = place.indexOf(u'-');
+    return dash >= 0 && isPlaceNumber(place.first(dash)) && isPlaceNumber(place.sliced(dash + 1));
+}
+
+// The value as a whole number, or nothing when it is not a number without a fraction.
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const qint64 whole = value.toInteger();
+    if (double(whole) != value.toDouble())
+        return std::nullopt;
+    return whole;
+}
+
+QByteArray chartFileText(const KeptChart &chart)
+{
+    const QJsonObject header {
+        { QStringLiteral("row"), chart.row },
+        { QStringLiteral("col"), chart.col },
+        { QStringLiteral("run"), chart.runStamp },
+        { QStringLiteral("loaded"), chart.loadedAtMs },
+        { QStringLiteral("length"), chart.picture.size() },
+    };
+    return magicLine.toByteArray() + jsonText(header) + '\n' + chart.picture;
+}
+
+// The chart that a file's text holds, or nothing when the text is not a whole chart file.
+std::optional<KeptChart> parseChartFile(const QByteArray &text)
+{
+    if (!text.startsWith(magicLine))
+        return std::nullopt;
+    const qsizetype headerEnd = text.indexOf('\n', magicLine.size());
+    if (headerEnd < 0)
+        return std::nullopt;
+    const auto header = jsonObject(text.sliced(magicLine.size(), headerEnd - magicLine.size()));
+    if (!header)
+        return std::nullopt;
+    const QJsonValue row = header->value(QLatin1String("row"));
+    const QJsonValue col = header->value(QLatin1String("col"));
+    const QJsonValue run = header->value(QLatin1String("run"));
+    const auto loaded = wholeNumber(header->value(QLatin1String("loaded")));
+    const auto length = wholeNumber(header->value(QLatin1String("length")));
+    // The length tells a cut file from a whole one: the body must end where the file ends.
+    const QByteArray picture = text.sliced(headerEnd + 1);
+    if (!row.isString() || !col.isString() || !run.isString() || !loaded || !length || *length != picture.size()
+        || picture.isEmpty())
+        return std::nullopt;
+    return KeptChart { row.toString(), col.toString(), run.toString(), *loaded, picture };
+}
+
+} // namespace
+
+ChartCache::ChartCache(QString folder, const Clock &clock, int capacity)
+    : m_folder(std::move(folder))
+    , m_clock(clock)
+    , m_capacity(capacity)
+{
+}
+
+QString ChartCache::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/charts");
+}
+
+QString ChartCache::_filePath(const QString &row, const QString &col) const
+{
+    return m_folder + u'/' + fileNamePrefix + row + u'-' + col + fileNameSuffix;
+}
+
+Outcome ChartCache::keep(const KeptChart &chart)
+{
+    if (!isPlaceNumber(chart.row) || !isPlaceNumber(chart.col))
+        return Outcome::fail(
+            QStringLiteral("the place %1, %2 is not a grid point").arg(loggable(chart.row), loggable(chart.col)));
+    if (chart.picture.isEmpty())
+        return Outcome::fail(QStringLiteral("the chart of %1, %2 has no picture").arg(chart.row, chart.col));
+    if (!QDir().mkpath(m_folder))
+        return Outcome::fail(QStringLiteral("cannot make the folder %1").arg(m_folder));
+
+    const QString path = _filePath(chart.row, chart.col);
+    const QByteArray text = chartFileText(chart);
+    QSaveFile file(path);
+    const auto failed
+        = [&](const QString &reason) { return Outcome::fail(QStringLiteral("cannot write %1: %2").arg(path, reason)); };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    // A write cut short by a full disk gives the bytes it wrote and no error text.
+    const qint64 wrote = file.write(text);
+    if (wrote != text.size())
+        return failed(wrote < 0 ? file.errorString()
+                                : QStringLiteral("only %1 of %2 bytes were written").arg(wrote).arg(text.size()));
+    if (!file.flush())
+        return failed(file.errorString());
+    // The use time, set once every byte is flushed (a later write would move it to the system's
+    // now); the rename keeps it. When the file system refuses, the write's own time is close enough.
+    file.setFileTime(QDateTime::fromMSecsSinceEpoch(m_clock.nowMillis()), QFileDevice::FileModificationTime);
+    if (!file.commit())
+        return failed(file.errorString());
+    _evictBeyondCapacity(QFileInfo(path).fileName());
+    return Outcome::ok({});
+}
+
+std::optional<KeptChart> ChartCache::find(const QString &row, const QString &col)
+{
+    if (!isPlaceNumber(row) || !isPlaceNumber(col))
+        return std::nullopt;
+    const QString path = _filePath(row, col);
+    QFile file(path);
+    // A missing or unreadable file is not a damaged one: it is left as it is.
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    auto chart = parseChartFile(file.readAll());
+    if (!chart || chart->row != row || chart->col != col) {
+        file.remove();
+        warningPrintEx(lcPicture, QStringLiteral("-> WARNING: a damaged kept chart was removed: ") + loggable(path));
+        return std::nullopt;
+    }
+    // The use time lives in the file's modification time, so that a find does not rewrite the
+    // file. When the file system refuses, the place keeps its earlier turn for eviction.
+    file.setFileTime(QDateTime::fromMSecsSinceEpoch(m_clock.nowMillis()), QFileDevice::FileModificationTime);
+    return chart;
+}
+
+void ChartCache::_evictBeyondCapacity(const QString &keptName) const
+{
+    QFileInfoList others;
+    for (const QFileInfo &info : QDir(m_folder).entryInfoList(QDir::Files)) {
+        if (info.fileName() != keptName && isChartFileName(info.fileName()))
+            others.append(info);
+    }
+    // Least recently used first; the same time is ordered by name, so that the order does not
+    // depend on the listing or on a file system that keeps whole seconds.
+    std::sort(others.begin(), others.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const qint64 aUsed = a.lastModified().toMSecsSinceEpoch();
+        const qint64 bUsed = b.lastModified().toMSecsSinceEpoch();
+        return aUsed != bUsed ? aUsed < bUsed : a.fileName() < b.fileName();
+    });
+    const qsizetype excess = others.size() - std::max(m_capacity - 1, 0);
+    for (qsizetype i = 0; i < excess; ++i)
+        QFile::remove(others.at(i).filePath());
+}

@@ -1,0 +1,59 @@
+#include "keptforecasts.h"
+
+#include "chartcache.h"
+#include "clock.h"
+#include "imageex.h"
+#include "log.h"
+
+KeptForecasts::KeptForecasts(ChartCache &cache, const Clock &clock)
+    : m_cache(cache)
+    , m_clock(clock)
+{
+}
+
+void KeptForecasts::keep(const Forecast &loaded, bool bandRemoved)
+{
+    if (loaded.pictureBytes.isEmpty()
+        || (m_last && m_last->row == loaded.row && m_last->col == loaded.col
+            && m_last->loadedAtMs == loaded.loadedAtMs))
+        return;
+    const Outcome written
+        = m_cache.keep({ loaded.row, loaded.col, loaded.runStamp, loaded.loadedAtMs, loaded.pictureBytes });
+    if (!written.isOk())
+        warningPrintEx(lcPicture, QStringLiteral("<!> The chart could not be kept: ") + loggable(written.error()));
+    m_last = loaded;
+    m_last->kept = true;
+    m_lastBandRemoved = bandRemoved;
+}
+
+std::optional<Forecast> KeptForecasts::find(const QString &row, const QString &col, bool bandRemoved)
+{
+    if (!m_last || m_last->row != row || m_last->col != col || m_lastBandRemoved != bandRemoved) {
+        const std::optional<KeptChart> chart = m_cache.find(row, col);
+        if (!chart)
+            return std::nullopt;
+        Forecast kept;
+        kept.row = chart->row;
+        kept.col = chart->col;
+        kept.runStamp = chart->runStamp;
+        kept.loadedAtMs = chart->loadedAtMs;
+        kept.pictureBytes = chart->picture;
+        kept.kept = true;
+        m_last = decoded(kept, bandRemoved);
+        m_lastBandRemoved = bandRemoved;
+    }
+    if (!m_last || !Forecast::isRunning(m_last->runStamp, m_clock.nowMillis()))
+        return std::nullopt;
+    return m_last;
+}
+
+std::optional<Forecast> KeptForecasts::decoded(const Forecast &kept, bool bandRemoved)
+{
+    const Expected<QImage> picture = ImageEx::decodeByContent(kept.pictureBytes);
+    if (!picture.isOk() || picture.value().isNull())
+        return std::nullopt;
+    Forecast shown = kept;
+    shown.pictureSize = picture.value().size();
+    shown.image = DisplayImage::fromImage(bandRemoved ? ImageEx::withoutHeaderBand(picture.value()) : picture.value());
+    return shown;
+}

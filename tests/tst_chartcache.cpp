@@ -1,0 +1,306 @@
+#include "chartcache.h"
+#include "fakeclock.h"
+#include "jsontext.h"
+#include "logcapture.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes as a PNG begins: a NUL, a CR LF and a lone LF, which text handling would change.
+const QByteArray samplePicture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+
+KeptChart chartOf(const QString &row, const QString &col, const QByteArray &picture = samplePicture)
+{
+    return KeptChart { row, col, QStringLiteral("2025120606"), 1'765'000'123'456, picture };
+}
+
+// A chart file as it stands on disk: the version line, the header line, the picture.
+QByteArray chartFile(const QByteArray &header, const QByteArray &picture)
+{
+    return "meteogram-chart 1\n" + header + '\n' + picture;
+}
+
+void verifySameChart(const std::optional<KeptChart> &found, const KeptChart &expected)
+{
+    QVERIFY(found);
+    QCOMPARE(found->row, expected.row);
+    QCOMPARE(found->col, expected.col);
+    QCOMPARE(found->runStamp, expected.runStamp);
+    QCOMPARE(found->loadedAtMs, expected.loadedAtMs);
+    QCOMPARE(found->picture, expected.picture);
+}
+
+// While it lives, a write that would make a file of this process longer than `bytes` fails, as
+// on a full disk: unlike a folder's mode, this holds for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        // Ignored, the signal leaves the write to fail with EFBIG instead of ending the process.
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { bytes, m_saved.rlim_max };
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved {};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestChartCache : public QObject {
+    Q_OBJECT
+
+private:
+    // The cache's folder: not there until the first chart is kept.
+    QString folder() const { return m_dir->filePath(QStringLiteral("charts")); }
+    QString chartPath(const QString &name) const { return folder() + u'/' + name; }
+
+    QStringList filesInFolder() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
+
+    std::optional<QTemporaryDir> m_dir;
+    FakeClock m_clock;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+        m_clock = FakeClock();
+    }
+
+    void keptChartComesBackWhole()
+    {
+        const KeptChart kept = chartOf(QStringLiteral("339"), QStringLiteral("241"));
+        QVERIFY(ChartCache(folder(), m_clock).keep(kept).isOk());
+        // The stored form, which later versions read or knowingly drop.
+        QCOMPARE(readFile(chartPath(QStringLiteral("chart-339-241.bin"))),
+            chartFile(
+                R"({"col":"241","length":16,"loaded":1765000123456,"row":"339","run":"2025120606"})", samplePicture));
+
+        // The next run reads it.
+        ChartCache later(folder(), m_clock);
+        verifySameChart(later.find(QStringLiteral("339"), QStringLiteral("241")), kept);
+        QVERIFY(!later.find(QStringLiteral("339"), QStringLiteral("24")));
+        QVERIFY(!later.find(QStringLiteral("33"), QStringLiteral("9241")));
+    }
+
+    void keepingAgainReplacesThePlacesChart()
+    {
+        ChartCache cache(folder(), m_clock);
+        QVERIFY(cache.keep(chartOf(QStringLiteral("339"), QStringLiteral("241"))).isOk());
+        // Shorter than the first: nothing of the first may stay behind it.
+        KeptChart newer = chartOf(QStringLiteral("339"), QStringLiteral("241"), "\x89PNG");
+        newer.runStamp = QStringLiteral("2025120612");
+        newer.loadedAtMs += 6 * 3600 * 1000;
+        QVERIFY(cache.keep(newer).isOk());
+        QCOMPARE(filesInFolder(), QStringList { QStringLiteral("chart-339-241.bin") });
+        verifySameChart(cache.find(QStringLiteral("339"), QStringLiteral("241")), newer);
+    }
+
+    void leastRecentlyUsedPlaceGoesFirst()
+    {
+        ChartCache cache(folder(), m_clock, 3);
+        const auto keep = [&](const QString &place) {
+            m_clock.advanceMillis(1000);
+            return cache.keep(chartOf(place, place)).isOk();
+        };
+        QVERIFY(keep(QStringLiteral("1")));
+        QVERIFY(keep(QStringLiteral("2")));
+        QVERIFY(keep(QStringLiteral("3")));
+        QCOMPARE(filesInFolder(),
+            QStringList(
+                { QStringLiteral("chart-1-1.bin"), QStringLiteral("chart-2-2.bin"), QStringLiteral("chart-3-3.bin") }));
+
+        // A find is a use: the oldest kept place is now the least recently used one.
+        m_clock.advanceMillis(1000);
+        QVERIFY(cache.find(QStringLiteral("1"), QStringLiteral("1")));
+        QVERIFY(keep(QStringLiteral("4")));
+        QCOMPARE(filesInFolder(),
+            QStringList(
+                { QStringLiteral("chart-1-1.bin"), QStringLiteral("chart-3-3.bin"), QStringLiteral("chart-4-4.bin") }));
+
+        // So is keeping a place again.
+        QVERIFY(keep(QStringLiteral("3")));
+        QVERIFY(keep(QStringLiteral("5")));
+        QCOMPARE(filesInFolder(),
+            QStringList(
+                { QStringLiteral("chart-3-3.bin"), QStringLiteral("chart-4-4.bin"), QStringLiteral("chart-5-5.bin") }));
+    }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        // The header of a whole file for this place and picture, with one member changed;
+        // an undefined value takes the member out.
+        const QByteArray picture = "\x89PNG";
+        const auto header = [](const QString &name = {}, const QJsonValue &value = {}) {
+            QJsonObject members { { QStringLiteral("row"), QStringLiteral("339") },
+                { QStringLiteral("col"), QStringLiteral("241") },
+                { QStringLiteral("run"), QStringLiteral("2025120606") }, { QStringLiteral("loaded"), 1 },
+                { QStringLiteral("length"), 4 } };
+            if (value.isUndefined())
+                members.remove(name);
+            else if (!name.isEmpty())
+                members[name] = value;
+            return jsonText(members);
+        };
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << samplePicture;
+        QTest::newRow("another version") << "meteogram-chart 2\n" + header() + '\n' + picture;
+        QTest::newRow("header cut short") << "meteogram-chart 1\n" + header().left(20);
+        QTest::newRow("header not JSON") << chartFile("col=241 row=339", picture);
+        QTest::newRow("header without the run")
+            << chartFile(header(QStringLiteral("run"), QJsonValue::Undefined), picture);
+        QTest::newRow("length as text") << chartFile(header(QStringLiteral("length"), QStringLiteral("4")), picture);
+        QTest::newRow("another row") << chartFile(header(QStringLiteral("row"), QStringLiteral("340")), picture);
+        QTest::newRow("another col") << chartFile(header(QStringLiteral("col"), QStringLiteral("24")), picture);
+        QTest::newRow("picture cut short") << chartFile(header(QStringLiteral("length"), 5), picture);
+        QTest::newRow("bytes after the picture") << chartFile(header(QStringLiteral("length"), 3), picture);
+        QTest::newRow("no picture") << chartFile(header(QStringLiteral("length"), 0), QByteArray());
+    }
+
+    void damagedFile()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = chartPath(QStringLiteral("chart-339-241.bin"));
+        writeFile(path, content);
+
+        LogCapture log;
+        QVERIFY(!ChartCache(folder(), m_clock).find(QStringLiteral("339"), QStringLiteral("241")));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")),
+            QStringList { QStringLiteral("-> WARNING: a damaged kept chart was removed: ") + path });
+    }
+
+    void placeNames_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("col");
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QString>("fileName"); // empty: refused
+        QTest::newRow("10 digits") << QStringLiteral("0123456789") << QStringLiteral("1") << samplePicture
+                                   << QStringLiteral("chart-0123456789-1.bin");
+        QTest::newRow("11 digits") << QStringLiteral("12345678901") << QStringLiteral("1") << samplePicture
+                                   << QString();
+        QTest::newRow("empty row") << QString() << QStringLiteral("241") << samplePicture << QString();
+        QTest::newRow("a letter") << QStringLiteral("12a") << QStringLiteral("241") << samplePicture << QString();
+        QTest::newRow("a way up") << QStringLiteral("../x") << QStringLiteral("241") << samplePicture << QString();
+        QTest::newRow("a slash") << QStringLiteral("339") << QStringLiteral("1/2") << samplePicture << QString();
+        QTest::newRow("other digits") << QStringLiteral("339") << QStringLiteral("٢٤١") << samplePicture << QString();
+        QTest::newRow("no picture") << QStringLiteral("339") << QStringLiteral("241") << QByteArray() << QString();
+    }
+
+    // Row and column become the file's name: anything but 1 to 10 ASCII digits writes nothing at
+    // all, not even the folder.
+    void placeNames()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, col);
+        QFETCH(QByteArray, picture);
+        QFETCH(QString, fileName);
+        const Outcome kept = ChartCache(folder(), m_clock).keep(chartOf(row, col, picture));
+        QCOMPARE(kept.isOk(), !fileName.isEmpty());
+        if (fileName.isEmpty()) {
+            QVERIFY(!kept.error().isEmpty());
+            QVERIFY(QDir(m_dir->path()).isEmpty());
+        } else {
+            QCOMPARE(filesInFolder(), QStringList { fileName });
+        }
+    }
+
+    void foreignFilesAreLeftAlone()
+    {
+        const QStringList foreign { QStringLiteral("notes.txt"), QStringLiteral("chart-1-1.bin.bak"),
+            QStringLiteral("chart-1-1.png"), QStringLiteral("chart-a-1.bin"), QStringLiteral("chart-1-1-1.bin"),
+            QStringLiteral("chart-1.bin"), QStringLiteral("chart--1.bin") };
+        for (const QString &name : foreign) {
+            writeFile(chartPath(name), name.toUtf8());
+            // Older than any chart: were they counted, they would go first.
+            QFile file(chartPath(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::fromMSecsSinceEpoch(0), QFileDevice::FileModificationTime));
+        }
+
+        ChartCache cache(folder(), m_clock, 2);
+        for (const QString &place : { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }) {
+            m_clock.advanceMillis(1000);
+            QVERIFY(cache.keep(chartOf(place, place)).isOk());
+        }
+        QStringList expected
+            = foreign + QStringList { QStringLiteral("chart-2-2.bin"), QStringLiteral("chart-3-3.bin") };
+        expected.sort();
+        QCOMPARE(filesInFolder(), expected);
+        for (const QString &name : foreign)
+            QCOMPARE(readFile(chartPath(name)), name.toUtf8());
+    }
+
+    // A regular file stands where the folder should be: no user, root included, can write there.
+    void aFolderThatCannotBeMadeFails()
+    {
+        const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+        writeFile(blocker, "not a folder");
+        const Outcome kept = ChartCache(blocker + QStringLiteral("/charts"), m_clock)
+                                 .keep(chartOf(QStringLiteral("339"), QStringLiteral("241")));
+        QVERIFY(!kept.isOk());
+        QVERIFY2(kept.error().contains(blocker), qPrintable(kept.error()));
+        QCOMPARE(readFile(blocker), QByteArray("not a folder"));
+    }
+
+    void aFailedWriteKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // otherwise a read-only folder
+        QTest::newRow("read-only folder") << false;
+        QTest::newRow("full disk") << true;
+    }
+
+    void aFailedWriteKeepsTheEarlierFile()
+    {
+        QFETCH(bool, fullDisk);
+        if (!fullDisk && geteuid() == 0)
+            QSKIP("root writes into a folder whatever its mode says");
+        ChartCache cache(folder(), m_clock);
+        const KeptChart earlier = chartOf(QStringLiteral("339"), QStringLiteral("241"));
+        QVERIFY(cache.keep(earlier).isOk());
+
+        const KeptChart later = chartOf(QStringLiteral("339"), QStringLiteral("241"), QByteArray(256 * 1024, 'x'));
+        std::optional<FileSizeLimit> limit;
+        if (fullDisk)
+            limit.emplace(64 * 1024);
+        else
+            QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+        const Outcome kept = cache.keep(later);
+        limit.reset();
+        QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QVERIFY(!kept.isOk());
+        QVERIFY2(
+            kept.error().startsWith(QStringLiteral("cannot write ") + chartPath(QStringLiteral("chart-339-241.bin"))),
+            qPrintable(kept.error()));
+        // No half-written file is left beside it either.
+        QCOMPARE(filesInFolder(), QStringList { QStringLiteral("chart-339-241.bin") });
+        verifySameChart(cache.find(QStringLiteral("339"), QStringLiteral("241")), earlier);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChartCache)
+#include "tst_chartcache.moc"

@@ -1,0 +1,147 @@
+// The renderer: chosen by the OpenGL renderer's name unless Qt's own variables ask for one, and
+// what the application does with the choice when it starts in a real X display.
+#include "rendererchoice.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestRendererChoice : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choice_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        // The OpenGL renderer's name; null when no context can be made.
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("switchesToSoftware");
+        QTest::addColumn<QString>("logLine");
+
+        const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+        QTest::newRow("Mesa llvmpipe") << QStringList() << llvmpipe << true
+                                       << "-> Renderer: software (OpenGL is llvmpipe (LLVM 15.0.6, 256 bits), a "
+                                          "software rasteriser)";
+        QTest::newRow("Mesa softpipe") << QStringList() << "softpipe" << true
+                                       << "-> Renderer: software (OpenGL is softpipe, a software rasteriser)";
+        QTest::newRow("Mesa's classic swrast")
+            << QStringList() << "Software Rasterizer" << true
+            << "-> Renderer: software (OpenGL is Software Rasterizer, a software rasteriser)";
+        QTest::newRow("Windows without a driver")
+            << QStringList() << "GDI Generic" << true
+            << "-> Renderer: software (OpenGL is GDI Generic, a software rasteriser)";
+        QTest::newRow("WSL without a GPU")
+            << QStringList() << "D3D12 (Microsoft Basic Render Driver)" << true
+            << "-> Renderer: software (OpenGL is D3D12 (Microsoft Basic Render Driver), a software rasteriser)";
+        QTest::newRow("no OpenGL") << QStringList() << QString() << true << "-> Renderer: software (no OpenGL)";
+        QTest::newRow("Intel GPU") << QStringList() << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false
+                                   << "-> Renderer: OpenGL (Mesa Intel(R) UHD Graphics 620 (KBL GT2))";
+        // LLVM in the name is the shader compiler of the host's GPU, not llvmpipe.
+        QTest::newRow("VMware's host GPU") << QStringList() << "SVGA3D; build: RELEASE;  LLVM;" << false
+                                           << "-> Renderer: OpenGL (SVGA3D; build: RELEASE;  LLVM;)";
+        QTest::newRow("driver text with a line break")
+            << QStringList() << "llvmpipe\n[fake] line" << true
+            << "-> Renderer: software (OpenGL is llvmpipe\\n[fake] line, a software rasteriser)";
+        QTest::newRow("other variables only")
+            << QStringList { "QT_QPA_PLATFORM=xcb", "QT_QUICK_BACKEND=" } << "Mesa Intel(R) UHD Graphics 620" << false
+            << "-> Renderer: OpenGL (Mesa Intel(R) UHD Graphics 620)";
+
+        // Whatever the renderer, an asked one wins.
+        QTest::newRow("software asked") << QStringList { "QT_QUICK_BACKEND=software" } << "Mesa Intel(R) UHD Graphics"
+                                        << false << "-> Renderer: software (QT_QUICK_BACKEND=software)";
+        QTest::newRow("OpenGL asked") << QStringList { "QT_QUICK_BACKEND=opengl" } << llvmpipe << false
+                                      << "-> Renderer: as QT_QUICK_BACKEND=opengl asks";
+        QTest::newRow("graphics API asked") << QStringList { "QSG_RHI_BACKEND=opengl" } << llvmpipe << false
+                                            << "-> Renderer: as QSG_RHI_BACKEND=opengl asks";
+        QTest::newRow("legacy variable first")
+            << QStringList { "QT_QUICK_BACKEND=rhi", "QMLSCENE_DEVICE=software" } << llvmpipe << false
+            << "-> Renderer: software (QMLSCENE_DEVICE=software)";
+        QTest::newRow("adaptation before graphics API")
+            << QStringList { "QSG_RHI_BACKEND=vulkan", "QT_QUICK_BACKEND=software" } << llvmpipe << false
+            << "-> Renderer: software (QT_QUICK_BACKEND=software)";
+        QTest::newRow("asked value with a line break") << QStringList { "QT_QUICK_BACKEND=rhi\nx" } << llvmpipe << false
+                                                       << "-> Renderer: as QT_QUICK_BACKEND=rhi\\nx asks";
+    }
+
+    // As main() decides: OpenGL is asked only when the environment asks for nothing.
+    void choice()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, renderer);
+        QFETCH(bool, switchesToSoftware);
+        QFETCH(QString, logLine);
+        QProcessEnvironment variables;
+        for (const QString &variable : environment)
+            variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+
+        std::optional<RendererChoice> choice = RendererChoice::asked(variables);
+        if (!choice)
+            choice = RendererChoice::forOpenGL(renderer.isNull() ? std::nullopt : std::optional(renderer));
+        QCOMPARE(choice->switchesToSoftware(), switchesToSoftware);
+        QCOMPARE(choice->logLine(), logLine);
+    }
+
+    void theApplicationStarts_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("logLine");
+        // Qt's own line on the scene graph it made for the window.
+        QTest::addColumn<QString>("sceneGraph");
+        // Xvfb has no GPU: its OpenGL is Mesa's software rasteriser.
+        QTest::newRow("chosen by itself")
+            << QString() << R"(^\[.*\] -> Renderer: software \(OpenGL is .+, a software rasteriser\)$)"
+            << "Loading backend software";
+        QTest::newRow("software asked") << "QT_QUICK_BACKEND=software"
+                                        << R"(^\[.*\] -> Renderer: software \(QT_QUICK_BACKEND=software\)$)"
+                                        << "Loading backend software";
+        QTest::newRow("OpenGL asked") << "QSG_RHI_BACKEND=opengl"
+                                      << R"(^\[.*\] -> Renderer: as QSG_RHI_BACKEND=opengl asks$)"
+                                      << "Using QRhi with backend OpenGL";
+    }
+
+    // The application's one line on its renderer, and the scene graph Qt then makes.
+    void theApplicationStarts()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, logLine);
+        QFETCH(QString, sceneGraph);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "QMLSCENE_DEVICE", "QT_QUICK_BACKEND", "QSG_RHI_BACKEND" })
+            environment.remove(QLatin1String(name));
+        if (!variable.isEmpty())
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QSG_INFO"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        // No forecast is needed to choose a renderer: nothing listens there.
+        environment.insert(QStringLiteral("METEOGRAM_SERVICE_URL"), QStringLiteral("http://127.0.0.1:1"));
+        environment.insert(QStringLiteral("METEOGRAM_UPDATE_INFO_URL"), QString());
+
+        QProcess application;
+        application.setProcessChannelMode(QProcess::MergedChannels);
+        application.setProcessEnvironment(environment);
+        application.start(QStringLiteral(METEOGRAM_EXECUTABLE));
+        QByteArray output;
+        const auto said = [&](const QString &line) {
+            output += application.readAll();
+            return QString::fromUtf8(output).split(QLatin1Char('\n')).contains(line);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(said(sceneGraph), output.constData(), 30000);
+        application.kill();
+        application.waitForFinished();
+
+        const QStringList rendererLines
+            = QString::fromUtf8(output).split(QLatin1Char('\n')).filter(QStringLiteral("-> Renderer:"));
+        QCOMPARE(rendererLines.size(), 1);
+        QVERIFY2(
+            QRegularExpression(logLine).match(rendererLines.first()).hasMatch(), qPrintable(rendererLines.first()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRendererChoice)
+#include "tst_rendererchoice.moc"
