@@ -59,6 +59,14 @@ const QByteArray gifRedBlue = QByteArray::fromHex("47494638396102000100910000"
                                                   "ff00000000ff000000000000"
                                                   "2c0000000002000100000202440a003b");
 
+// Why a picture of this size is refused.
+QString refusalOf(QSize size)
+{
+    return QStringLiteral("the picture is %1x%2 pixels, larger than the 2160x4000 of any chart")
+        .arg(size.width())
+        .arg(size.height());
+}
+
 // A real PNG whose header claims 100000x100000 pixels: 40 GB once decoded.
 QByteArray decompressionBomb(const QImage &image, QSize claimed = { 100'000, 100'000 })
 {
@@ -291,10 +299,7 @@ void TestImageEx::largePicturesAreRefusedFromTheirHeader()
     QFETCH(bool, refused);
     const Expected<QImage> decoded = ImageEx::decodeByContent(decompressionBomb(next, claimed));
     QVERIFY(!decoded.isOk());
-    const QString refusal = QStringLiteral("the picture is %1x%2 pixels, larger than the 2160x4000 of any chart")
-                                .arg(claimed.width())
-                                .arg(claimed.height());
-    QCOMPARE(decoded.error() == refusal, refused);
+    QCOMPARE(decoded.error() == refusalOf(claimed), refused);
 }
 
 void TestImageEx::gifScreenLargerThanItsFrameIsMeasured_data()
@@ -318,10 +323,7 @@ void TestImageEx::gifScreenLargerThanItsFrameIsMeasured()
     const Expected<QImage> decoded = ImageEx::decodeByContent(gif);
     if (refused) {
         QVERIFY(!decoded.isOk());
-        QCOMPARE(decoded.error(),
-            QStringLiteral("the picture is %1x%2 pixels, larger than the 2160x4000 of any chart")
-                .arg(screen.width())
-                .arg(screen.height()));
+        QCOMPARE(decoded.error(), refusalOf(screen));
     } else {
         QVERIFY(decoded.isOk());
         QCOMPARE(decoded.value().size(), screen);

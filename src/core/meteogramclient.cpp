@@ -112,8 +112,7 @@ void MeteogramClient::onPage(const Expected<HttpResponse> &answer, const Finish 
 Fault MeteogramClient::afterPage(Fault fault) const
 {
     // Without a run the picture's address is no chart's: whatever failed after, that is why.
-    constexpr qsizetype runStampDigits = 10;
-    return m_runStamp.size() == runStampDigits ? fault : Fault { Fault::Kind::NoRun };
+    return Forecast::runTimeOf(m_runStamp) ? fault : Fault { Fault::Kind::NoRun };
 }
 
 void MeteogramClient::onPicture(const Expected<bool> &downloaded, const Finish &finish)
