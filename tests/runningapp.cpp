@@ -46,18 +46,21 @@ Settings RunningApp::settings() const
     return settings;
 }
 
-bool RunningApp::launch(const MeteogramStandIn::Options &options)
+bool RunningApp::launch(const MeteogramStandIn::Options &options, const std::function<void()> &beforeWindow)
 {
     m_server.setHandler(MeteogramStandIn::handler(options));
     m_server.clearRequests();
-    return launch(settings());
+    return launch(settings(), beforeWindow);
 }
 
-bool RunningApp::launch(const Settings &settings)
+bool RunningApp::launch(const Settings &settings, const std::function<void()> &beforeWindow)
 {
     auto launcher = std::make_unique<RecordingLauncher>();
     m_launcher = launcher.get();
     m_shell = std::make_unique<AppShell>(settings, preferencesPath(), chartsFolder(), m_clock, std::move(launcher));
+    m_shell->start();
+    if (beforeWindow)
+        beforeWindow();
     m_window = m_shell->build();
     return m_window != nullptr;
 }

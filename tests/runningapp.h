@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 // Answers as the test says and remembers every address it was given.
@@ -38,10 +39,11 @@ public:
     // The built-in settings with the stand-in as the service and the update-info server.
     Settings settings() const;
     // Makes the application and its window against the meteogram stand-in; nothing has arrived
-    // yet.
-    [[nodiscard]] bool launch(const MeteogramStandIn::Options &options = {});
+    // yet. `beforeWindow` runs once the application has started, before its window is made.
+    [[nodiscard]] bool launch(
+        const MeteogramStandIn::Options &options = {}, const std::function<void()> &beforeWindow = {});
     // The same with these settings, the server answering as the test has set it up.
-    [[nodiscard]] bool launch(const Settings &settings);
+    [[nodiscard]] bool launch(const Settings &settings, const std::function<void()> &beforeWindow = {});
     // Launches the application and waits for the first forecast view.
     [[nodiscard]] bool start(const MeteogramStandIn::Options &options = {});
     [[nodiscard]] bool start(const Settings &settings);

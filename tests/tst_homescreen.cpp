@@ -59,6 +59,23 @@ private Q_SLOTS:
         QVERIFY(app().pageRequests().first().contains("row=339&col=241"));
     }
 
+    // The stored place's page is asked for before the screen exists, and the first load takes
+    // that answer: the first chart costs one page request.
+    void theFirstLoadTakesThePageAskedAtStartUp()
+    {
+        app().writePreferences(R"({"prefs.city":"Гусев","prefs.row":"342","prefs.col":"271"})");
+        LogCapture log;
+        bool askedWithoutWindow = false;
+        QVERIFY(app().launch(MeteogramStandIn::Options {},
+            [&] { askedWithoutWindow = QTest::qWaitFor([&] { return app().pageRequests().size() == 1; }); }));
+        QVERIFY(askedWithoutWindow);
+        QVERIFY(log.linesStartingWith(QStringLiteral("-> getPage(")).isEmpty());
+        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
+        QCOMPARE(app().pageRequests().size(), 1);
+        QVERIFY(app().pageRequests().first().contains("row=342&col=271"));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> getPage(")).size(), 1);
+    }
+
     void layout_data()
     {
         QTest::addColumn<QSize>("size");

@@ -1,6 +1,7 @@
 #include "httpclient.h"
 #include "myhttpoverrides.h"
 #include "processcounts.h"
+#include "requestahead.h"
 #include "standinserver.h"
 #include "testtls.h"
 #include "updateinfo.h"
@@ -370,6 +371,46 @@ private Q_SLOTS:
         const auto next = fetch(m_good.baseUrl() + QStringLiteral("/"));
         QVERIFY2(next.isOk(), qPrintable(next.error()));
         QCOMPARE(next.value().body, QByteArray("good"));
+    }
+
+    // The first take of the address asked ahead gets its outcome, on a later turn whether the
+    // answer had come or not; any take ends what was asked ahead.
+    void aRequestAskedAheadIsTakenOnce()
+    {
+        StandInServer server;
+        QVERIFY(server.listen());
+        server.setHandler([](const StandInRequest &request) {
+            StandInResponse response = StandInResponse::ok("text/plain", request.url().path().toLatin1());
+            response.delayMs = request.url().path() == QLatin1String("/slow") ? 300 : 0;
+            return response;
+        });
+        const auto url = [&server](const char *path) { return QUrl(server.baseUrl() + QLatin1String(path)); };
+        QObject owner;
+        RequestAhead ahead;
+        std::optional<Expected<HttpResponse>> taken;
+        const auto keep = [&taken](Expected<HttpResponse> outcome) { taken = std::move(outcome); };
+
+        // Taken after its answer came: a slower request asked after it has ended by then.
+        ahead.ask(url("/ahead"), &owner, 1024);
+        QVERIFY(fetch(url("/slow").toString()).isOk());
+        QVERIFY(ahead.take(url("/ahead"), &owner, keep));
+        QVERIFY(!taken.has_value());
+        QVERIFY(QTest::qWaitFor([&] { return taken.has_value(); }));
+        QCOMPARE(taken->value().body, QByteArray("/ahead"));
+        QVERIFY(!ahead.take(url("/ahead"), &owner, keep));
+
+        // Taken while it runs.
+        taken.reset();
+        ahead.ask(url("/slow"), &owner, 1024);
+        QVERIFY(ahead.take(url("/slow"), &owner, keep));
+        QVERIFY(QTest::qWaitFor([&] { return taken.has_value(); }));
+        QCOMPARE(taken->value().body, QByteArray("/slow"));
+
+        // Another address is not served, and ends what was asked ahead.
+        ahead.ask(url("/ahead"), &owner, 1024);
+        QVERIFY(!ahead.take(url("/other"), &owner, keep));
+        QVERIFY(!ahead.take(url("/ahead"), &owner, keep));
+        QTRY_COMPARE(server.requests().size(), 4);
     }
 
     // Requests that hang hold a thread each while they last, no more, and give everything back

@@ -342,6 +342,35 @@ private Q_SLOTS:
         QCOMPARE(log.linesStartingWith(QStringLiteral("<!>")), QStringList { logged });
     }
 
+    // The page asked for at start-up serves the first load of its place, which logs and goes on
+    // as any load; a load of another place, and every later load, asks for its own page.
+    void aPageAskedAheadServesTheFirstLoadOfItsPlace_data()
+    {
+        QTest::addColumn<QString>("aheadRow");
+        QTest::addColumn<int>("firstLoadRequests");
+        QTest::newRow("the same place") << QStringLiteral("339") << 0;
+        QTest::newRow("another place") << QStringLiteral("340") << 1;
+    }
+
+    void aPageAskedAheadServesTheFirstLoadOfItsPlace()
+    {
+        QFETCH(QString, aheadRow);
+        QFETCH(int, firstLoadRequests);
+        const QString page = QStringLiteral("/um/php/meteorogram_map_um.php");
+        m_client->askPageAhead({ QStringLiteral("Калининград"), aheadRow, QStringLiteral("241") });
+        QTRY_COMPARE(requestsTo(page).size(), 1);
+
+        LogCapture log;
+        QVERIFY(load().isOk());
+        QCOMPARE(requestsTo(page).size(), 1 + firstLoadRequests);
+        QCOMPARE(requestsTo(page).constLast().query(), QStringLiteral("ntype=0u&row=339&col=241&lang=en"));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> getPage(")).size(), 1);
+        QCOMPARE(pictureRequests(), 1);
+
+        QVERIFY(load().isOk());
+        QCOMPARE(requestsTo(page).size(), 2 + firstLoadRequests);
+    }
+
     void aReplacedLoadRunsToItsEnd()
     {
         m_picture.delayMs = 200;

@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
     AppShell shell(
         Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), ChartCache::defaultFolder(), Clock::system());
     shell.rememberPlacement(WindowPlacement::defaultFilePath());
+    shell.start();
     // Before the first window; the probe has had the start-up so far to answer.
     (askedRenderer ? *askedRenderer : RendererChoice::forOpenGL(probe->renderer())).apply();
     QQuickWindow *window = shell.build();

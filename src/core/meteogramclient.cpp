@@ -1,5 +1,6 @@
 #include "meteogramclient.h"
 
+#include "citylist.h"
 #include "clock.h"
 #include "forecaststate.h"
 #include "httpclient.h"
@@ -26,14 +27,19 @@ MeteogramClient::MeteogramClient(const ForecastState &state, QString serviceUrl,
 {
 }
 
-QString MeteogramClient::pageUrl() const
+QString MeteogramClient::pageUrl(const QString &row, const QString &col) const
 {
     QString url
         = m_serviceUrl + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=%ntype%&row=%row%&col=%col%&lang=%lang%");
     return url.replace(QLatin1String("%ntype%"), ntype)
-        .replace(QLatin1String("%row%"), m_state.cityRow())
-        .replace(QLatin1String("%col%"), m_state.cityCol())
+        .replace(QLatin1String("%row%"), row)
+        .replace(QLatin1String("%col%"), col)
         .replace(QLatin1String("%lang%"), lang);
+}
+
+void MeteogramClient::askPageAhead(const City &place)
+{
+    m_pageAhead.ask(QUrl(pageUrl(place.row, place.col)), this, maxPageBytes);
 }
 
 void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
@@ -48,15 +54,17 @@ void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
         }
         done(std::move(result));
     };
-    const QString url = pageUrl();
+    const QString url = pageUrl(m_state.cityRow(), m_state.cityCol());
     debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + url);
-    HttpClient::get(
-        QUrl(url), this, [this, finish](Expected<HttpResponse> answer) { onPage(answer, finish); }, maxPageBytes);
+    Completion<HttpResponse> onAnswer
+        = [this, finish](const Expected<HttpResponse> &answer) { onPage(answer, finish); };
+    if (!m_pageAhead.take(QUrl(url), this, onAnswer))
+        HttpClient::get(QUrl(url), this, std::move(onAnswer), maxPageBytes);
 }
 
 void MeteogramClient::latestRun(QObject *caller, Completion<QString> done) const
 {
-    const QString url = pageUrl();
+    const QString url = pageUrl(m_state.cityRow(), m_state.cityCol());
     debugPrintEx(lcNetwork, QStringLiteral("-> checkRun(mainpage):  ") + url);
     HttpClient::get(
         QUrl(url), caller,

@@ -4,6 +4,7 @@
 #include "forecast.h"
 #include "httpclient.h"
 #include "imageex.h"
+#include "requestahead.h"
 
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 
 class Clock;
 class ForecastState;
+struct City;
 
 // The client of the meteogram service: one forecast load reads the service's page for the
 // latest model run, then downloads that run's picture for the selected grid point into the one
@@ -24,6 +26,9 @@ public:
     // One forecast load. `done` is called when the load ends, unless `caller` is gone by then;
     // the load runs to its end either way.
     void _getPage(QObject *caller, Completion<Forecast> done);
+    // Asks for the page of `place` now, before any load, and logs nothing: the next load, when
+    // it is of that place, takes this answer instead of asking again (and logs its request).
+    void askPageAhead(const City &place);
     // The latest model run's stamp on the service's page for the current place, without a
     // picture and without changing anything here; the empty text when the page names none.
     void latestRun(QObject *caller, Completion<QString> done) const;
@@ -47,7 +52,7 @@ public:
 
 private:
     using Finish = std::function<void(Expected<Forecast>)>;
-    QString pageUrl() const;
+    QString pageUrl(const QString &row, const QString &col) const;
     // Why the picture may not be fetched from `url` (the start of the log line), or nothing.
     QString pictureAddressRefusal(const QUrl &url) const;
     void onPage(const Expected<HttpResponse> &answer, const Finish &finish);
@@ -68,4 +73,5 @@ private:
     qint64 _lastLoadMs = 0;
     // When the held picture was downloaded.
     qint64 m_pictureLoadedMs = 0;
+    RequestAhead m_pageAhead;
 };

@@ -105,6 +105,12 @@ void PreferencesStore::open(QObject *context, std::function<void()> ready)
         Qt::QueuedConnection);
 }
 
+void PreferencesStore::readNow()
+{
+    if (m_state != State::Open)
+        read();
+}
+
 void PreferencesStore::read()
 {
     m_state = State::Open;

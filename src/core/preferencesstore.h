@@ -29,6 +29,9 @@ public:
     QString filePath() const { return m_filePath; }
     bool isOpen() const { return m_state == State::Open; }
     void open(QObject *context, std::function<void()> ready);
+    // Reads the file now unless it has been read, for a caller that needs a setting before the
+    // event loop runs; opens still answer on a later turn, without reading it again.
+    void readNow();
 
     // The stored value as it stands in the file; nothing when the key is missing.
     std::optional<QJsonValue> value(const QString &key) const;

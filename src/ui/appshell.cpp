@@ -7,6 +7,12 @@
 #include <QCoreApplication>
 #include <QQuickWindow>
 
+namespace {
+
+const QUrl mainQml(QStringLiteral("qrc:/Meteogram/ui/qml/MyApp.qml"));
+
+} // namespace
+
 AppShell::AppShell(Settings settings, const QString &preferencesPath, const QString &chartsFolder, const Clock &clock,
     std::unique_ptr<UrlLauncher> launcher, QObject *parent)
     : QObject(parent)
@@ -33,11 +39,19 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const QStr
 
 AppShell::~AppShell() = default;
 
-QQuickWindow *AppShell::build()
+void AppShell::start()
 {
     m_updateNotice.load(m_settings.updateInfoUrl);
     m_cities.load();
+    m_home.askForecastAhead();
+    // Compiling the window's QML (with the types of every import) makes nothing yet and needs no
+    // renderer: it runs while the renderer is being chosen, and build() loads the compiled
+    // document that the engine keeps for it.
+    m_ui = std::make_unique<QQmlComponent>(&m_engine, mainQml);
+}
 
+QQuickWindow *AppShell::build()
+{
     QCoreApplication::installTranslator(&m_dialogTexts);
     m_engine.addImageProvider(QLatin1String(DisplayImageProvider::id), new DisplayImageProvider);
     m_engine.setInitialProperties({
@@ -47,7 +61,8 @@ QQuickWindow *AppShell::build()
         { QStringLiteral("links"), QVariant::fromValue(&m_links) },
         { QStringLiteral("exporter"), QVariant::fromValue(&m_exporter) },
     });
-    m_engine.load(QUrl(QStringLiteral("qrc:/Meteogram/ui/qml/MyApp.qml")));
+    m_engine.load(mainQml);
+    m_ui.reset();
     m_window
         = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
     if (!m_window)

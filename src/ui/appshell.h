@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 
 #include <memory>
 
@@ -26,9 +27,9 @@ class QQuickWindow;
 class WindowPlacement;
 struct PackageInfo;
 
-// The application: it makes every part once and wires them together, starts the two start-up
-// loads (the update-info document and the cities document), and shows the window with the home
-// screen. It lives as long as the process. The members are declared in the order they depend
+// The application: it makes every part once and wires them together, starts the start-up loads
+// (the update-info document, the cities document and the stored place's page), and shows the
+// window with the home screen. It lives as long as the process. The members are declared in the order they depend
 // on each other, so each one is destroyed before what it refers to: the QML engine first, the
 // shared state last.
 class AppShell : public QObject {
@@ -39,8 +40,11 @@ public:
         std::unique_ptr<UrlLauncher> launcher = std::make_unique<DesktopUrlLauncher>(), QObject *parent = nullptr);
     ~AppShell() override;
 
-    // Starts the update-info and cities loads, and shows the window once the home screen exists.
-    // Gives the window, or nothing when the user interface could not be made.
+    // Starts what needs no window: the update-info and cities loads, and the stored place's page,
+    // whose answer the first forecast load takes. The network works while the rest starts.
+    void start();
+    // Makes the user interface and shows the window once the home screen exists. Gives the
+    // window, or nothing when the user interface could not be made.
     QQuickWindow *build();
     // Puts the window back where the user left it, from that file, and keeps it there.
     void rememberPlacement(const QString &filePath);
@@ -74,5 +78,7 @@ private:
     ChartExporter m_exporter;
     DialogTexts m_dialogTexts;
     QQmlApplicationEngine m_engine;
+    // The window's QML from start() to build(): compiled, nothing made.
+    std::unique_ptr<QQmlComponent> m_ui;
     QPointer<QQuickWindow> m_window;
 };

@@ -114,11 +114,7 @@ void MyHomePageState::_loadPreferences()
 {
     m_store.open(this, [this] {
         setState([this] {
-            const auto city = m_store.getString(QStringLiteral("city"));
-            const auto row = m_store.getString(QStringLiteral("row"));
-            const auto col = m_store.getString(QStringLiteral("col"));
-            m_state.setPlace({ city.value_or(m_state.cityName()), row.value_or(m_state.cityRow()),
-                col.value_or(m_state.cityCol()) });
+            m_state.setPlace(storedPlace());
             if (m_store.getBool(QStringLiteral("adv")).value_or(false))
                 m_state.removeHeaderBand();
 
@@ -143,6 +139,19 @@ void MyHomePageState::_loadPreferences()
             m_prefsLoaded = true;
         });
     });
+}
+
+City MyHomePageState::storedPlace() const
+{
+    return { m_store.getString(QStringLiteral("city")).value_or(m_state.cityName()),
+        m_store.getString(QStringLiteral("row")).value_or(m_state.cityRow()),
+        m_store.getString(QStringLiteral("col")).value_or(m_state.cityCol()) };
+}
+
+void MyHomePageState::askForecastAhead()
+{
+    m_store.readNow();
+    m_client.askPageAhead(storedPlace());
 }
 
 void MyHomePageState::_savePreferences()

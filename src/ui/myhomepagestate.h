@@ -50,6 +50,9 @@ public:
     // settings, lifecycle registration, and then the window is shown: nothing of the application
     // is drawn before the home screen exists.
     void setUp(QQuickWindow *window);
+    // Before the screen exists: the stored place is read now and its page asked for, so that
+    // the network works while the user interface loads; the first build's load takes that answer.
+    void askForecastAhead();
 
     bool isLandscape() const { return m_isLandscape; }
     bool showsLegend() const { return m_showsLegend; }
@@ -92,6 +95,8 @@ private:
     void watchScreen(QScreen *screen);
     void _initPackageInfo();
     void _loadPreferences();
+    // The stored place, with the current place's parts where none is stored.
+    City storedPlace() const;
     void _reload();
     void build();
     // The end of a view's load: a chart is kept, a failure is told in the message bar.
