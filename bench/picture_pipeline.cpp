@@ -1,5 +1,7 @@
-// The cost of the picture pipeline, from the downloaded bytes to the image QML shows: decode by
-// content, header-band crop, PNG encode for display, and the display decode.
+// The cost of the picture pipeline, from the downloaded bytes to the texture on screen: decode by
+// content, header-band crop, the hand-over of the held pixels to the scene graph through the
+// image provider, and the texture the software scene graph makes of them; and the PNG encode that
+// only a chart leaving the application (Ctrl+S, Ctrl+C) costs.
 //
 //   bench_picture_pipeline [--runs N]
 //
@@ -19,11 +21,14 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -78,13 +83,45 @@ void cropOrDie(ImageEx &holder)
     orDie(holder.imageCrop(holder.width(), holder.height()), "crop");
 }
 
-void showOrDie(const DisplayImage &image)
+// What QML's Image gets for the picture's source.
+QImage handOverOrDie(const DisplayImage &image)
 {
     DisplayImageProvider provider;
     QSize size;
-    if (provider.requestImage(image.source().path().mid(1), &size, {}).isNull())
-        qFatal("display decode failed");
+    const QImage handed = provider.requestImage(image.source().path().mid(1), &size, {});
+    if (handed.isNull())
+        qFatal("the image provider handed over nothing");
+    return handed;
 }
+
+// A shown window of the software scene graph, whose context makes textures as it makes the
+// chart's: Qt Quick makes a texture only once its window has drawn a frame.
+class TextureMaker {
+public:
+    TextureMaker()
+    {
+        // Before the window exists, as the application chooses its renderer.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1200, 800);
+        QEventLoop loop;
+        QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        m_window->show();
+        loop.exec();
+        if (!m_window->isSceneGraphInitialized())
+            qFatal("the software scene graph did not start");
+    }
+
+    void makeOrDie(const QImage &image)
+    {
+        const std::unique_ptr<QSGTexture> texture(m_window->createTextureFromImage(image));
+        if (!texture || texture->textureSize() != image.size())
+            qFatal("no texture was made of the picture");
+    }
+
+private:
+    std::unique_ptr<QQuickWindow> m_window;
+};
 
 class Table {
 public:
@@ -143,6 +180,7 @@ int main(int argc, char *argv[])
     if (!valid || runs < 1)
         parser.showHelp(1);
 
+    TextureMaker textures;
     StandInServer server;
     if (!server.listen())
         qFatal("the loopback server does not listen");
@@ -156,25 +194,31 @@ int main(int argc, char *argv[])
         loadOrDie(loaded, url);
         ImageEx cropped = loaded;
         cropOrDie(cropped);
-        const DisplayImage shown = orDie(cropped.imageAsPng(), "PNG encode");
+        const DisplayImage shown = orDie(cropped.imageAsPng(), "hand-over");
+        const QImage handed = handOverOrDie(shown);
         ImageEx holder;
         const auto nothing = [] {};
+        const auto show = [&](const DisplayImage &image) { textures.makeOrDie(handOverOrDie(image)); };
+        const auto decode = [&] { return orDie(ImageEx::decodeByContent(picture.png), "decode"); };
 
-        table.measure("decode by content", picture.name, nothing,
-            [&] { orDie(ImageEx::decodeByContent(picture.png), "decode"); });
+        table.measure("decode by content", picture.name, nothing, [&] { decode(); });
         table.measure(
             "crop", picture.name, [&] { holder = loaded; }, [&] { cropOrDie(holder); });
+        table.measure("hand-over to the scene graph", picture.name, nothing, [&] { handOverOrDie(shown); });
+        table.measure("texture (software scene graph)", picture.name, nothing, [&] { textures.makeOrDie(handed); });
+        // What the application does with a downloaded picture before its first frame with it.
+        table.measure("bytes to texture", picture.name, nothing,
+            [&] { show(DisplayImage::fromImage(ImageEx::withoutHeaderBand(decode()))); });
         table.measure(
-            "PNG encode (level 6, Paeth)", picture.name, nothing, [&] { orDie(cropped.imageAsPng(), "PNG encode"); });
-        table.measure("display decode", picture.name, nothing, [&] { showOrDie(shown); });
+            "PNG encode for Ctrl+S/Ctrl+C", picture.name, nothing, [&] { orDie(cropped.bufferAsPng(), "PNG encode"); });
         table.measure(
             "loopback HTTP + decode", picture.name, [&] { holder = ImageEx(); }, [&] { loadOrDie(holder, url); });
         table.measure(
-            "whole pipeline (HTTP to display)", picture.name, [&] { holder = ImageEx(); },
+            "whole pipeline (HTTP to texture)", picture.name, [&] { holder = ImageEx(); },
             [&] {
                 loadOrDie(holder, url);
                 cropOrDie(holder);
-                showOrDie(orDie(holder.imageAsPng(), "PNG encode"));
+                show(orDie(holder.imageAsPng(), "hand-over"));
             });
     }
     return 0;

@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 from benchkit import measures, report
-from benchkit.launches import Launches
+from benchkit.launches import RENDERERS, Launches, NotPermitted
 from benchkit.process import BenchError
 from benchkit.table import render
 
@@ -29,13 +29,22 @@ def attempt(name, measure):
     """The figures of one run of a measure, or None when the run failed."""
     try:
         return measure()
+    except NotPermitted:
+        raise
     except (BenchError, OSError, subprocess.SubprocessError) as error:
         progress(f"  {name}: this run failed: {error}")
         return None
 
 
 def take(collected, key, measure):
-    figures = attempt(key, measure)
+    if key in collected.absent:
+        return
+    try:
+        figures = attempt(key, measure)
+    except NotPermitted as error:
+        progress(f"  {key}: {error}; left out")
+        collected.absent[key] = str(error)
+        return
     if figures is not None:
         collected.add(key, figures)
 
@@ -43,20 +52,20 @@ def take(collected, key, measure):
 def measure_all(launches, runs):
     collected = report.Collected()
     progress("warming the shader caches (not measured)")
-    attempt("warm-up", lambda: measures.chart_run(launches, 0))
-    attempt("warm-up", lambda: measures.floor_run(launches))
+    for renderer in RENDERERS:
+        attempt("warm-up", lambda: measures.chart_run(launches, 0, renderer))
+        attempt("warm-up", lambda: measures.floor_run(launches, renderer))
     for run in range(1, runs + 1):
-        progress(f"run {run}/{runs}: first frame, memory and CPU at rest")
-        take(collected, "floor", lambda: measures.floor_run(launches, rest=True))
-        take(collected, "rtt0", lambda: measures.chart_run(launches, 0, rest=True))
-        for program in ("floor", "app"):
-            take(collected, f"{program} offscreen",
-                 lambda: {"first_frame": measures.offscreen_first_frame(launches, program)})
-        progress(f"run {run}/{runs}: time to chart")
-        for rtt in report.RTTS_MS[1:]:
-            take(collected, f"rtt{rtt}", lambda: measures.chart_run(launches, rtt))
-        take(collected, "no update-info",
-             lambda: measures.chart_run(launches, report.RTTS_MS[-1], update_info=False))
+        progress(f"run {run}/{runs}: first frame, chart, memory and CPU at rest, floor and application")
+        for renderer in RENDERERS:
+            take(collected, f"floor {renderer}", lambda: measures.floor_run(launches, renderer, rest=True))
+            take(collected, f"app {renderer}", lambda: measures.chart_run(launches, 0, renderer, rest=True))
+        take(collected, "app as started", lambda: measures.chart_run(launches, 0))
+        progress(f"run {run}/{runs}: chart over HTTPS")
+        for rtt in report.RTTS_MS:
+            take(collected, f"https {rtt}", lambda: measures.chart_run(launches, rtt, tls=True))
+        take(collected, "https no update-info",
+             lambda: measures.chart_run(launches, report.RTTS_MS[-1], update_info=False, tls=True))
         take(collected, "kept", lambda: measures.kept_chart_run(launches, report.RTTS_MS[-1]))
         progress(f"run {run}/{runs}: a load that hangs, a resize storm")
         take(collected, "hang", lambda: measures.hang_run(launches))
@@ -65,12 +74,12 @@ def measure_all(launches, runs):
         take(collected, "silent", lambda: measures.silent_server_run(launches))
         take(collected, "huge picture", lambda: measures.huge_picture_run(launches))
         progress(f"run {run}/{runs}: zooming and panning")
-        for backend in report.BACKENDS:
-            costs = attempt(f"frames {backend}",
-                            lambda: measures.pan_zoom_run(launches, backend, report.ZOOMS)) or {}
+        for renderer in RENDERERS:
+            costs = attempt(f"frames {renderer}",
+                            lambda: measures.pan_zoom_run(launches, renderer, report.ZOOMS)) or {}
             for zoom, frames in costs.items():
                 for cost in frames:
-                    collected.add(f"frames {backend} {zoom:g}", {"ms": cost})
+                    collected.add(f"frames {renderer} {zoom:g}", {"ms": cost})
     progress("the kept charts' folder after 30 towns")
     take(collected, "kept folder", lambda: measures.kept_charts_folder_run(launches))
     progress("picture pipeline")

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void pageStartsWithTheRunVariables();
     void picture_data();
     void picture();
+    void pictureIsDrawnOncePerPlaceAndRun_data();
+    void pictureIsDrawnOncePerPlaceAndRun();
 
     void tls_data();
     void tls();
@@ -214,6 +216,36 @@ void TestStandInServer::picture()
     QCOMPARE(MeteogramStandIn::picture(row, col, QStringLiteral("2026121506"), width), image);
     QVERIFY(MeteogramStandIn::picture(row, col, QStringLiteral("2026121512"), width) != image);
     QVERIFY(MeteogramStandIn::picture(QStringLiteral("340"), col, QStringLiteral("2026121506"), width) != image);
+}
+
+void TestStandInServer::pictureIsDrawnOncePerPlaceAndRun_data()
+{
+    QTest::addColumn<QByteArray>("later");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("another cache buster") << QByteArray("row=339&col=241&fdate=2026121506&dummy=8") << true;
+    QTest::newRow("query in another order") << QByteArray("dummy=9&fdate=2026121506&col=241&row=339") << true;
+    QTest::newRow("another row") << QByteArray("row=340&col=241&fdate=2026121506&dummy=7") << false;
+    QTest::newRow("another col") << QByteArray("row=339&col=242&fdate=2026121506&dummy=7") << false;
+    QTest::newRow("another run") << QByteArray("row=339&col=241&fdate=2026121512&dummy=7") << false;
+}
+
+void TestStandInServer::pictureIsDrawnOncePerPlaceAndRun()
+{
+    QFETCH(QByteArray, later);
+    QFETCH(bool, kept);
+
+    const StandInServer::Handler serve = MeteogramStandIn::handler();
+    const auto ask = [&serve](const QByteArray &query) {
+        return serve({ "GET", MeteogramStandIn::picturePath + QByteArray("?") + query, {} }).body;
+    };
+    const QByteArray first = ask("row=339&col=241&fdate=2026121506&dummy=7");
+    const QByteArray second = ask(later);
+
+    QVERIFY(second.startsWith("\x89PNG"));
+    QCOMPARE(second == first, kept);
+    // Kept bytes are the very same bytes, not a picture drawn again alike.
+    QCOMPARE(second.constData() == first.constData(), kept);
 }
 
 void TestStandInServer::tls_data()

@@ -4,9 +4,10 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import tempfile
 
-from .process import Launched
+from .process import BenchError, Launched
 
 # A frame drawn, as the render loops log it with qt.scenegraph.time.renderloop: "frame rendered
 # in 12ms, ..." (basic and threaded), "Frame rendered with 'software' renderloop in 12ms, ...".
@@ -14,16 +15,30 @@ from .process import Launched
 # 0 in every part: that pass showed no frame.
 FRAME = r"[Ff]rame rendered (?!in 0ms, sync=0, render=0, swap=0$)"
 FRAME_COST = re.compile(FRAME + r"(?:with '[^']*' renderloop )?in (\d+) ?ms")
-# The threaded loop's GUI thread: starting to hand a scene to the render thread, and done with it
-# (it logs the second line after it advanced the animations, which took the given ms).
+# The threaded loop: its GUI thread starting to hand a scene over, and its render thread starting
+# a pass, whose synchronisation takes the scene handed over before it.
 THREADED_SYNC = r"\[gui thread\] polishAndSync: start"
-THREADED_SYNCED = re.compile(r"\[gui thread\] Frame prepared, .*animations=(\d+) ?ms")
+THREADED_PASS = r"\[render thread [^\]]*\] syncAndRender: start"
 CHART = r"-> Mask: "
 # A kept chart put on screen while the load runs.
 KEPT = r"-> Kept chart shown: "
+# The floor program's picture, ready to be drawn.
+FLOOR_PICTURE = r"Picture ready: "
+
+# Qt Quick's renderer, as the environment asks for it. OpenGL is Mesa's llvmpipe under Xvfb; the
+# application asked for nothing chooses for itself (the software renderer under Xvfb, after asking
+# a child process for OpenGL's renderer).
+RENDERERS = {"software": {"QT_QUICK_BACKEND": "software"}, "opengl": {"QSG_RHI_BACKEND": "opengl"}}
+RENDERER_NAMES = {"software": "software renderer", "opengl": "OpenGL (llvmpipe)", None: "as a user starts it"}
+TEST_CA = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                       "tests", "data", "tls", "ca.pem")
 
 # Variables of the calling shell that would change what is measured.
 _INHERITED_NOT = re.compile(r"^(QT_|QSG_|QML_|METEOGRAM_|DISPLAY$|WAYLAND_|XDG_|LIBGL_|GALLIUM_|MESA_)")
+
+
+class NotPermitted(BenchError):
+    """The machine does not allow what a measure needs; every run of it would fail alike."""
 
 
 class Launches:
@@ -64,11 +79,13 @@ class Launches:
         """Where the application keeps its last charts: in the shared cache."""
         return os.path.join(self._root, "cache", "Meteogram", "meteogram", "charts")
 
-    def app(self, display, service_url, update_info_url, backend=None, keep_charts=False, preferences=None):
-        """The application; it starts without kept charts unless `keep_charts`, with these
-        stored settings (a dict of the preferences file's members) when given."""
+    def app(self, display, service_url, update_info_url, renderer=None, keep_charts=False, preferences=None,
+            trust_test_ca=False):
+        """The application with a renderer of RENDERERS, or choosing its own; it starts without
+        kept charts unless `keep_charts`, with these stored settings (a dict of the preferences
+        file's members) when given, trusting the test CA besides the system's when asked."""
         env = self.environment(display, METEOGRAM_SERVICE_URL=service_url,
-                               METEOGRAM_UPDATE_INFO_URL=update_info_url, QT_QUICK_BACKEND=backend)
+                               METEOGRAM_UPDATE_INFO_URL=update_info_url, **RENDERERS.get(renderer, {}))
         if not keep_charts:
             shutil.rmtree(self.charts_folder(), ignore_errors=True)
         if preferences is not None:
@@ -76,11 +93,33 @@ class Launches:
             os.makedirs(folder)
             with open(os.path.join(folder, "preferences.json"), "w", encoding="utf-8") as stored:
                 json.dump(preferences, stored, ensure_ascii=False)
-        return Launched([os.path.join(self.build_dir, "meteogram")], env)
+        argv = [os.path.join(self.build_dir, "meteogram")]
+        if trust_test_ca:
+            argv = self._with_certificates(argv)
+        return Launched(argv, env)
 
-    def floor(self, display):
-        return Launched([os.path.join(self.build_dir, "bench", "floor", "bench_floor")],
-                        self.environment(display))
+    def _with_certificates(self, argv):
+        """`argv` run where /etc/ssl/certs holds the test CA, which Qt then trusts as a system
+        certificate: Qt reads no variable naming other certificates. A mount namespace of an
+        unprivileged user namespace makes that so for this process alone; exec keeps its pid."""
+        folder = os.path.join(self._root, "certs")
+        if not os.path.isdir(folder):
+            os.makedirs(folder)
+            shutil.copy(TEST_CA, folder)
+            subprocess.run(["openssl", "rehash", folder], check=True, capture_output=True)
+        check = subprocess.run(["unshare", "-rm", "true"], capture_output=True, text=True)
+        if check.returncode != 0:
+            raise NotPermitted(f"unshare -rm is not permitted here: {check.stderr.strip()}")
+        return ["unshare", "-rm", "sh", "-c", 'mount --bind "$0" /etc/ssl/certs && exec "$@"', folder, *argv]
+
+    def floor(self, display, picture, renderer):
+        """The floor program showing the picture file with a renderer of RENDERERS."""
+        return Launched([os.path.join(self.build_dir, "bench", "floor", "bench_floor"), picture],
+                        self.environment(display, **RENDERERS[renderer]))
+
+    def file(self, name):
+        """A path of this benchmark's own folder, removed with it."""
+        return os.path.join(self._root, name)
 
     def remove(self):
         shutil.rmtree(self._root, ignore_errors=True)

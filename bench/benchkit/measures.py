@@ -7,7 +7,7 @@ import subprocess
 import time
 
 from .display import Xvfb
-from .launches import CHART, FRAME, FRAME_COST, KEPT, THREADED_SYNC, THREADED_SYNCED
+from .launches import CHART, FLOOR_PICTURE, FRAME, FRAME_COST, KEPT, THREADED_PASS, THREADED_SYNC
 from .process import BenchError
 from .servers import PICTURE_PATH, HangListener, StandIn
 from .table import Summary
@@ -20,7 +20,11 @@ LOAD_TIMEOUT_S = 60.0
 # Where the chart is in the 1200x800 window: right of the legend pane, below the heading.
 CHART_POINT = (750, 420)
 LOAD = r"-> getPage\("
+# Logged once the page has answered, as the picture is asked for.
+PICTURE_ASKED = r"-> getImage\("
 WHEEL_STEP = 1.1
+# One frame at 60 Hz: a frame that takes longer holds the GUI thread past the display's next one.
+FRAME_BUDGET_MS = 16
 
 
 def _sleep_until(launched, moment):
@@ -45,11 +49,15 @@ def _running(launched):
 
 
 @contextlib.contextmanager
-def _app_with_standin(launches, display, delay_ms, update_info=True, backend=None, keep_charts=False):
-    standin = StandIn(launches.build_dir, delay_ms, launches.environment())
+def _app_with_standin(launches, display, delay_ms, update_info=True, renderer=None, keep_charts=False, tls=False):
+    """The application against a stand-in that has drawn the default place's picture already:
+    a service's own drawing time is not the application's."""
+    standin = StandIn(launches.build_dir, delay_ms, launches.environment(), tls=tls)
     try:
+        standin.prepare()
         info = standin.base_url + "/update-info.json" if update_info else ""
-        with _running(launches.app(display, standin.base_url, info, backend, keep_charts)) as app:
+        with _running(launches.app(display, standin.base_url, info, renderer, keep_charts,
+                                   trust_test_ca=tls)) as app:
             yield app, standin
     finally:
         standin.stop()
@@ -61,23 +69,28 @@ def _frame_showing(app, moment, threaded):
     The basic and software loops draw on the GUI thread, so any frame logged after `moment` was
     drawn after it. The threaded loop's render thread may log, after `moment`, a frame whose
     scene it took before. The scene of `moment` goes over at the GUI thread's next
-    synchronisation, inside the render thread's next frame, so that frame is the first one the
-    render thread logs after the synchronisation.
+    synchronisation, which the render thread's next pass takes; that pass's frame is the first
+    one the render thread logs after it starts. (The GUI thread's own line saying it is done
+    comes too late for the first frames: it waits for the whole of them, not just the sync.)
     """
     if threaded:
         handed = app.wait_for(THREADED_SYNC, since=moment, timeout=LOAD_TIMEOUT_S)
-        synced = app.wait_for(THREADED_SYNCED.pattern, since=handed.at, timeout=LOAD_TIMEOUT_S)
-        # Its line comes after the animations were advanced; the log rounds their time down.
-        moment = synced.at - int(THREADED_SYNCED.search(synced.text).group(1)) / 1000
+        moment = app.wait_for(THREADED_PASS, since=handed.at, timeout=LOAD_TIMEOUT_S).at
     return app.wait_for(FRAME, since=moment, timeout=LOAD_TIMEOUT_S)
+
+
+def _shown(launched, mark):
+    """Seconds from start to the first frame, and to the first frame showing the scene as it was
+    at the first line matching `mark`."""
+    first = launched.wait_for(FRAME, timeout=LOAD_TIMEOUT_S)
+    marked = launched.wait_for(mark, timeout=LOAD_TIMEOUT_S)
+    shown = _frame_showing(launched, marked.at, "[render thread" in first.text)
+    return first.at, shown.at
 
 
 def _chart(app):
     """Seconds from start to the first frame, and to the first frame with the chart composed."""
-    first = app.wait_for(FRAME, timeout=LOAD_TIMEOUT_S)
-    composed = app.wait_for(CHART, timeout=LOAD_TIMEOUT_S)
-    shown = _frame_showing(app, composed.at, "[render thread" in first.text)
-    return first.at, shown.at
+    return _shown(app, CHART)
 
 
 def _resting(launched, shown_at):
@@ -88,27 +101,40 @@ def _resting(launched, shown_at):
     return figures
 
 
-def _picture_drawing_ms(app, standin):
+def _picture_serving_ms(app, standin):
     """From the application asking for the picture to the stand-in logging its answer, which it
-    does once the picture is drawn and encoded and before it waits the added round trip."""
-    asked = app.started + app.wait_for(r"-> getImage\(").at
+    does once it has the bytes (kept from its preparation) and before it waits the added delay."""
+    asked = app.started + app.wait_for(PICTURE_ASKED).at
     answered = next(moment for path, _, moment in standin.answers() if path == PICTURE_PATH)
     return (answered - asked) * 1000
 
 
-def chart_run(launches, delay_ms, update_info=True, rest=False):
-    """The application against the stand-in in a real window: first frame, chart, rest."""
-    with Xvfb() as display, \
-            _app_with_standin(launches, display.name, delay_ms, update_info) as (app, standin):
+def _load_end_frames(app, shown_at):
+    """The frames from the page's answer to the first frame with the chart: the longest, and how
+    many took longer than a frame. With the software renderer a frame is drawn on the GUI thread,
+    so its time is time the GUI thread could not handle input."""
+    asked = app.wait_for(PICTURE_ASKED).at
+    costs = [int(FRAME_COST.search(line.text).group(1)) for line in app.lines(FRAME_COST.pattern, asked, shown_at)]
+    return {"load_longest_frame_ms": max(costs, default=0),
+            "load_slow_frames": sum(cost > FRAME_BUDGET_MS for cost in costs)}
+
+
+def _picture_bytes(standin):
+    """The chart's PNG bytes as downloaded."""
+    return {"picture_bytes": sum(size for path, size, _ in standin.answers() if path == PICTURE_PATH)}
+
+
+def chart_run(launches, delay_ms, renderer=None, update_info=True, rest=False, tls=False):
+    """The application against the stand-in in a real window with a renderer of RENDERERS (or
+    its own choice): first frame, chart, the frames of the load's end, then rest."""
+    with Xvfb() as display, _app_with_standin(launches, display.name, delay_ms, update_info, renderer,
+                                              tls=tls) as (app, standin):
         first, shown = _chart(app)
-        figures = {"first_frame": first, "chart": shown}
-        figures["standin_ms"] = _picture_drawing_ms(app, standin)
+        figures = {"first_frame": first, "chart": shown, "standin_ms": _picture_serving_ms(app, standin)}
+        figures.update(_load_end_frames(app, shown))
         if rest:
             figures.update(_resting(app, shown))
-            width, height = app.wait_for(r"-> Image size: (\d+)x(\d+)").text.rpartition(" ")[2].split("x")
-            figures["picture_pixels"] = int(width) * int(height)
-            figures["picture_bytes"] = sum(size for path, size, _ in standin.answers()
-                                           if path == PICTURE_PATH)
+            figures.update(_picture_bytes(standin))
         return figures
 
 
@@ -152,23 +178,31 @@ def kept_charts_folder_run(launches, places=30):
     return {"files": len(names), "bytes": sum(os.path.getsize(os.path.join(folder, name)) for name in names)}
 
 
-def floor_run(launches, rest=False):
-    """The floor program in a real window: first frame, then memory and CPU at rest."""
-    with Xvfb() as display, _running(launches.floor(display.name)) as floor:
-        first = floor.wait_for(FRAME, timeout=LOAD_TIMEOUT_S).at
-        figures = {"first_frame": first}
+def floor_picture(launches):
+    """A file with the stand-in's picture of the default place, as it serves it: the floor shows
+    the very bytes the application downloads."""
+    path = launches.file("floor-picture.png")
+    if not os.path.exists(path):
+        standin = StandIn(launches.build_dir, 0, launches.environment())
+        try:
+            picture = standin.prepare()
+        finally:
+            standin.stop()
+        with open(path, "wb") as kept:
+            kept.write(picture)
+    return path
+
+
+def floor_run(launches, renderer, rest=False):
+    """The floor program in a real window with a renderer of RENDERERS: first frame, the first
+    frame with its picture, then memory and CPU at rest."""
+    picture = floor_picture(launches)
+    with Xvfb() as display, _running(launches.floor(display.name, picture, renderer)) as floor:
+        first, shown = _shown(floor, FLOOR_PICTURE)
+        figures = {"first_frame": first, "chart": shown}
         if rest:
-            figures.update(_resting(floor, first))
+            figures.update(_resting(floor, shown))
         return figures
-
-
-def offscreen_first_frame(launches, program):
-    """Seconds to the first frame with no display at all (QT_QPA_PLATFORM=offscreen)."""
-    if program == "floor":
-        with _running(launches.floor(None)) as floor:
-            return floor.wait_for(FRAME, timeout=LOAD_TIMEOUT_S).at
-    with _app_with_standin(launches, None, 0) as (app, _):
-        return app.wait_for(FRAME, timeout=LOAD_TIMEOUT_S).at
 
 
 def hang_run(launches, settle_s=3.0):
@@ -286,11 +320,10 @@ def _pan_path(start, steps=30, stride=6):
     return path
 
 
-def pan_zoom_run(launches, backend, zooms, settle_s=1.0):
-    """Frame costs (ms, from the render loop's lines) while zooming to each factor, then panning;
-    `backend` is "llvmpipe" (OpenGL, the default) or "software" (Qt Quick's software renderer)."""
-    quick_backend = "software" if backend == "software" else None
-    with Xvfb() as display, _app_with_standin(launches, display.name, 0, backend=quick_backend) as (app, _):
+def pan_zoom_run(launches, renderer, zooms, settle_s=1.0):
+    """Frame costs (ms, from the render loop's lines) while zooming to each factor, then panning,
+    with a renderer of RENDERERS."""
+    with Xvfb() as display, _app_with_standin(launches, display.name, 0, renderer=renderer) as (app, _):
         _, shown = _chart(app)
         _sleep_until(app, shown + settle_s)
         window = XInput(display.name, app.pid)

@@ -4,17 +4,21 @@ import os
 import statistics
 import struct
 
+from .launches import RENDERER_NAMES, RENDERERS
 from .table import Row, Summary
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MiB = 1024 * 1024
 RTTS_MS = (0, 50, 200)
-BACKENDS = {"llvmpipe": "Xvfb + llvmpipe", "software": "QT_QUICK_BACKEND=software"}
 ZOOMS = (2, 5)
-GOAL_RATIO = 1.2
-CHART_SLACK_MS = 50
+CHART_RATIO = 1.15
+FIRST_FRAME_RATIO = 1.1
+MEMORY_RATIO = 1.15
+NETWORK_SLACK_MS = 30
 REST_CPU_LIMIT = 1.0
 SPINNER_CPU_LIMIT = 5.0
+SLOW_FRAMES_LIMIT = 1
+BYTES_TO_TEXTURE = ("bytes to texture", "540x700", 5.0)
 
 
 class Collected:
@@ -26,6 +30,8 @@ class Collected:
     def __init__(self):
         self.runs = {}
         self.pipeline = []
+        # Why a measure could not be taken on this machine at all.
+        self.absent = {}
 
     def add(self, key, figures):
         self.runs.setdefault(key, []).append(figures)
@@ -45,62 +51,86 @@ def _png_pixels(relative_path):
     return width * height
 
 
-def _picture_bytes(run):
-    """What the pictures on screen need by themselves: the chart, its mask and the legend, each
-    as 32-bit pixels twice (the decoded image and its texture, which llvmpipe keeps in main
-    memory), and the chart's PNG twice (as downloaded, and re-encoded for display)."""
-    pixels = run["picture_pixels"] + _png_pixels("assets/images/mgram_mask_540.png") \
-        + _png_pixels("assets/images/leg_um_ru_cbase_256.png")
-    return 2 * 4 * pixels + 2 * run["picture_bytes"]
+def _picture_bytes(run, renderer):
+    """What the application's pictures need beyond the floor's, which shows the same chart: the
+    mask and the legend as 32-bit pixels (twice on OpenGL: the image and its texture, which
+    llvmpipe keeps in main memory), and the chart's PNG as downloaded."""
+    pixels = _png_pixels("assets/images/mgram_mask_540.png") + _png_pixels("assets/images/leg_um_ru_cbase_256.png")
+    return (2 if renderer == "opengl" else 1) * 4 * pixels + run["picture_bytes"]
 
 
-def _held_to(name, summary, unit, floor, goal, limit):
+def _held_to(name, summary, unit, floor, goal, limit, allowance=None, absent="not measured"):
     """A row whose limit comes from another measure: without that measure it is only reported."""
     if limit is None:
-        return Row(name, summary, unit, floor, goal + " (not measured)")
-    return Row(name, summary, unit, floor, f"{goal} = {limit:.0f} {unit}", limit)
+        return Row(name, summary, unit, floor, goal + " (not measured)", absent=absent)
+    return Row(name, summary, unit, floor, f"{goal} = {limit:.0f} {unit}", limit, allowance, absent)
+
+
+def _to_floor(collected, name, app, floor, field, ratio, scale, unit, allowance=0.0, allowance_text=""):
+    floor_value = collected.median(floor, field, scale)
+    return _held_to(name, collected.summary(app, field, scale), unit, floor_value,
+                    f"≤ {ratio:g} × floor{allowance_text}",
+                    None if floor_value is None else ratio * floor_value + allowance, allowance)
+
+
+def _renderers():
+    """(application's key, floor's key, label) of each renderer, and of the application as a
+    user starts it, held to the floor of the renderer it chooses."""
+    return [(f"app {renderer}", f"floor {renderer}", RENDERER_NAMES[renderer]) for renderer in RENDERERS] \
+        + [("app as started", "floor software", RENDERER_NAMES[None])]
 
 
 def _startup(collected):
     rows = []
-    for name, app, floor in (("first frame, Xvfb + llvmpipe", "rtt0", "floor"),
-                             ("first frame, offscreen", "app offscreen", "floor offscreen")):
-        floor_ms = collected.median(floor, "first_frame", 1000)
-        rows.append(_held_to(name, collected.summary(app, "first_frame", 1000), "ms", floor_ms,
-                             f"≤ {GOAL_RATIO:g} × floor",
-                             None if floor_ms is None else GOAL_RATIO * floor_ms))
-    first_ms = collected.median("rtt0", "first_frame", 1000)
-    charts = [(f"rtt{rtt}", rtt, f"chart shown, RTT {rtt} ms") for rtt in RTTS_MS]
-    charts.append(("no update-info", RTTS_MS[-1], f"chart shown, RTT {RTTS_MS[-1]} ms, no update-info"))
-    for key, rtt, name in charts:
-        rows.append(_held_to(name, collected.summary(key, "chart", 1000), "ms", None,
-                             f"≤ first frame + 2 × {rtt} + {CHART_SLACK_MS}",
-                             None if first_ms is None else first_ms + 2 * rtt + CHART_SLACK_MS))
+    for field, label, ratio in (("first_frame", "first frame", FIRST_FRAME_RATIO),
+                                ("chart", "chart on screen", CHART_RATIO)):
+        for app, floor, renderer in _renderers():
+            rows.append(_to_floor(collected, f"{label}, {renderer}", app, floor, field, ratio, 1000, "ms"))
+    https = [(f"https {rtt}", rtt, "") for rtt in RTTS_MS] + [("https no update-info", RTTS_MS[-1], ", no update-info")]
+    for key, rtt, suffix in https:
+        first_ms = collected.median(key, "first_frame", 1000)
+        absent = collected.absent.get(key, "not measured")
+        rows.append(Row(f"first frame, HTTPS, {rtt} ms per answer{suffix}", collected.summary(key, "first_frame", 1000),
+                        "ms", absent=absent))
+        rows.append(_held_to(f"chart on screen, HTTPS, {rtt} ms per answer{suffix}",
+                             collected.summary(key, "chart", 1000), "ms", None,
+                             f"≤ max(first frame, 2 × {rtt}) + {NETWORK_SLACK_MS}",
+                             None if first_ms is None else max(first_ms, 2 * rtt) + NETWORK_SLACK_MS, absent=absent))
     rows += [
-        Row(f"kept chart shown at start-up, RTT {RTTS_MS[-1]} ms", collected.summary("kept", "kept", 1000), "ms"),
+        Row(f"kept chart shown at start-up, {RTTS_MS[-1]} ms per answer", collected.summary("kept", "kept", 1000),
+            "ms"),
         Row("of which after the first frame", collected.summary("kept", "kept_after_first", 1000), "ms", None,
             "0: the first frame shows it", 0),
+        # Prepared before the launch: a real service's own time is not the application's either.
+        Row("from the picture's request to the stand-in's answer (bytes prepared)",
+            collected.summary("app software", "standin_ms"), "ms"),
+        Row("longest frame from the page's answer to the chart, software renderer",
+            collected.summary("app software", "load_longest_frame_ms"), "ms"),
+        Row("frames over 16 ms from the page's answer to the chart, software renderer",
+            collected.summary("app software", "load_slow_frames"), "", None,
+            f"≤ {SLOW_FRAMES_LIMIT}: the GUI thread held one frame at most", SLOW_FRAMES_LIMIT),
     ]
-    # The stand-in draws every picture it serves; a real service's own time is not in the goal either.
-    rows.append(Row("of which the stand-in drawing the picture, RTT 0 ms",
-                    collected.summary("rtt0", "standin_ms"), "ms"))
     return rows
 
 
 def _resources(collected):
     rows = []
-    rested = collected.runs.get("rtt0")
-    pictures = statistics.median(_picture_bytes(run) for run in rested) / MiB if rested else 0.0
-    for field, name in (("hwm", "peak RSS (VmHWM), chart shown"), ("rss", "resting RSS (VmRSS), 5 s idle")):
-        floor = collected.median("floor", field, 1 / MiB)
-        rows.append(_held_to(name, collected.summary("rtt0", field, 1 / MiB), "MiB", floor,
-                             f"≤ {GOAL_RATIO:g} × floor + {pictures:.1f} pictures",
-                             None if floor is None else GOAL_RATIO * floor + pictures))
+    for renderer in RENDERERS:
+        app, floor = f"app {renderer}", f"floor {renderer}"
+        rested = collected.runs.get(app)
+        pictures = statistics.median(_picture_bytes(run, renderer) for run in rested) / MiB if rested else 0.0
+        for field, name in (("hwm", "peak RSS (VmHWM), chart shown"), ("rss", "resting RSS (VmRSS), 5 s idle")):
+            rows.append(_to_floor(collected, f"{name}, {RENDERER_NAMES[renderer]}", app, floor, field,
+                                  MEMORY_RATIO, 1 / MiB, "MiB", pictures, f" + {pictures:.1f} mask, legend, PNG"))
+    for renderer in RENDERERS:
+        app, floor = f"app {renderer}", f"floor {renderer}"
+        rows += [
+            Row(f"CPU at rest, chart shown (10 s), {RENDERER_NAMES[renderer]}", collected.summary(app, "cpu"), "%",
+                collected.median(floor, "cpu"), f"< {REST_CPU_LIMIT:g} % of a core", REST_CPU_LIMIT),
+            Row(f"frames drawn at rest, chart shown, {RENDERER_NAMES[renderer]}", collected.summary(app, "fps"),
+                "fps", collected.median(floor, "fps")),
+        ]
     rows += [
-        Row("CPU at rest, chart shown (10 s)", collected.summary("rtt0", "cpu"), "%",
-            collected.median("floor", "cpu"), f"< {REST_CPU_LIMIT:g} % of a core", REST_CPU_LIMIT),
-        Row("frames drawn at rest, chart shown", collected.summary("rtt0", "fps"), "fps",
-            collected.median("floor", "fps")),
         Row("CPU while a load hangs (10 s)", collected.summary("hang", "cpu"), "%", None,
             f"≤ {SPINNER_CPU_LIMIT:g} % of a core", SPINNER_CPU_LIMIT),
         Row("frames drawn while a load hangs", collected.summary("hang", "fps"), "fps"),
@@ -116,9 +146,13 @@ def _kept_folder(collected):
 
 
 def _pipeline(collected):
-    return [Row(f"pipeline: {step}, {picture} (CPU {cpu:.1f} ms)", summary, "ms")
-            for step, picture, summary, cpu in collected.pipeline] \
-        or [Row("picture pipeline", None, "ms")]
+    goal_step, goal_picture, limit = BYTES_TO_TEXTURE
+    rows = []
+    for step, picture, summary, cpu in collected.pipeline:
+        held = (step, picture) == (goal_step, goal_picture)
+        rows.append(Row(f"pipeline: {step}, {picture} (CPU {cpu:.1f} ms)", summary, "ms", None,
+                        f"≤ {limit:g} ms" if held else "report", limit if held else None))
+    return rows or [Row("picture pipeline", None, "ms")]
 
 
 def _storm(collected):
@@ -157,11 +191,11 @@ def _silent(collected):
 
 def _frames(collected):
     rows = []
-    for backend, label in BACKENDS.items():
+    for renderer in RENDERERS:
         for zoom in ZOOMS:
-            key = f"frames {backend} {zoom}"
+            key = f"frames {renderer} {zoom}"
             frames = len(collected.runs.get(key, []))
-            rows.append(Row(f"frame cost, zoom + pan {zoom}x, {label} ({frames} frames)",
+            rows.append(Row(f"frame cost, zoom + pan {zoom}x, {RENDERER_NAMES[renderer]} ({frames} frames)",
                             collected.summary(key, "ms"), "ms"))
     return rows
 

@@ -20,23 +20,37 @@ class Row:
 
     `limit` is the largest median that meets the goal, or None for a figure that is only
     reported; `floor` is the same figure of the toolkit's floor program, when there is one.
-    A measure that no run could take has no summary.
+    A goal's verdict carries the median's ratio: to the floor, less `allowance`, when the goal
+    is a ratio to the floor, and to the limit otherwise. A measure that no run could take has no
+    summary, and `absent` says why.
     """
 
-    def __init__(self, name, summary, unit, floor=None, goal="report", limit=None):
+    def __init__(self, name, summary, unit, floor=None, goal="report", limit=None, allowance=None,
+                 absent="not measured"):
         self.name = name
         self.summary = summary
         self.unit = unit
         self.floor = floor
         self.goal = goal
         self.limit = limit
+        self.allowance = allowance
+        self.absent = absent
+
+    def _ratio(self):
+        if self.allowance is not None and self.floor:
+            return f"{(self.summary.median - self.allowance) / self.floor:.2f}× floor"
+        if self.limit:
+            return f"{self.summary.median / self.limit:.2f}× goal"
+        return None
 
     def verdict(self):
         if self.summary is None:
-            return "not measured"
+            return self.absent
         if self.limit is None:
             return "—"
-        return "yes" if self.summary.median <= self.limit else "NO"
+        met = "yes" if self.summary.median <= self.limit else "NO"
+        ratio = self._ratio()
+        return f"{met}, {ratio}" if ratio else met
 
 
 _FORMATS = {"s": "{:.2f} s", "ms": "{:.0f} ms", "MiB": "{:.1f} MiB", "%": "{:.1f} %", "KiB": "{:.0f} KiB",

@@ -3,7 +3,10 @@
 #include "meteogrampainter.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QUrlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -18,11 +21,36 @@ QByteArray encodePng(const QImage &image)
 // A model run is published some hours after its nominal time.
 constexpr qint64 publicationDelaySeconds = 4 * 3600;
 
+// Drawing and encoding a picture takes tens of milliseconds, which a client would count as the
+// service's time: each picture is drawn once per place and run, then served as kept.
+class PictureShelf {
+public:
+    QByteArray png(const QUrlQuery &query, int width)
+    {
+        const QString row = query.queryItemValue(QStringLiteral("row"));
+        const QString col = query.queryItemValue(QStringLiteral("col"));
+        const QString stamp = query.queryItemValue(QStringLiteral("fdate"));
+        const QString key = row + QLatin1Char('/') + col + QLatin1Char('/') + stamp;
+        if (const QByteArray *kept = m_kept.object(key))
+            return *kept;
+        const QByteArray drawn = encodePng(MeteogramStandIn::picture(row, col, stamp, width));
+        if (!drawn.isEmpty())
+            m_kept.insert(key, new QByteArray(drawn));
+        return drawn;
+    }
+
+private:
+    // A few places' worth; a client asking for many places gets them drawn again.
+    QCache<QString, QByteArray> m_kept { 64 };
+};
+
 } // namespace
 
 StandInServer::Handler MeteogramStandIn::handler(const Options &options)
 {
-    return [options](const StandInRequest &request) {
+    // Shared by the handler's copies.
+    const auto shelf = std::make_shared<PictureShelf>();
+    return [options, shelf](const StandInRequest &request) {
         if (request.method != "GET")
             return StandInResponse::status(404);
         const QUrl url = request.url();
@@ -36,10 +64,7 @@ StandInServer::Handler MeteogramStandIn::handler(const Options &options)
             return StandInResponse::ok("text/html; charset=utf-8", page(stamp));
         }
         if (path == QLatin1String(picturePath)) {
-            const QUrlQuery query(url);
-            const QByteArray png = encodePng(
-                picture(query.queryItemValue(QStringLiteral("row")), query.queryItemValue(QStringLiteral("col")),
-                    query.queryItemValue(QStringLiteral("fdate")), options.pictureWidth));
+            const QByteArray png = shelf->png(QUrlQuery(url), options.pictureWidth);
             return png.isEmpty() ? StandInResponse::status(500) : StandInResponse::ok("image/png", png);
         }
         if (path == QLatin1String(updateInfoPath))

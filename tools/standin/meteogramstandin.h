@@ -31,6 +31,9 @@ public:
     static constexpr auto updateInfoPath = "/update-info.json";
 
     // GET of the page, the picture (for any query) and the update-info document; 404 else.
+    // The picture of a row, col and fdate is drawn at its first request and its bytes are
+    // served as they are at the later ones (whatever else the query holds), so that a client
+    // that asked once before times an answer does not count the drawing.
     static StandInServer::Handler handler(const Options &options = {});
 
     // A width x (width + 120) picture: the 120-row advertising band, then the chart.
