@@ -7,6 +7,7 @@
 #include "updateinfo.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTestEventLoop>
@@ -391,7 +392,7 @@ private Q_SLOTS:
         const auto keep = [&taken](Expected<HttpResponse> outcome) { taken = std::move(outcome); };
 
         // Taken after its answer came: a slower request asked after it has ended by then.
-        ahead.ask(url("/ahead"), &owner, 1024);
+        ahead.ask(url("/ahead"), 1024);
         QVERIFY(fetch(url("/slow").toString()).isOk());
         QVERIFY(ahead.take(url("/ahead"), &owner, keep));
         QVERIFY(!taken.has_value());
@@ -401,16 +402,37 @@ private Q_SLOTS:
 
         // Taken while it runs.
         taken.reset();
-        ahead.ask(url("/slow"), &owner, 1024);
+        ahead.ask(url("/slow"), 1024);
         QVERIFY(ahead.take(url("/slow"), &owner, keep));
         QVERIFY(QTest::qWaitFor([&] { return taken.has_value(); }));
         QCOMPARE(taken->value().body, QByteArray("/slow"));
 
         // Another address is not served, and ends what was asked ahead.
-        ahead.ask(url("/ahead"), &owner, 1024);
+        ahead.ask(url("/ahead"), 1024);
         QVERIFY(!ahead.take(url("/other"), &owner, keep));
         QVERIFY(!ahead.take(url("/ahead"), &owner, keep));
         QTRY_COMPARE(server.requests().size(), 4);
+    }
+
+    // A request asked ahead that is still on its way ends with the object that asked for it,
+    // long before its time limit, and gives back its threads and connection.
+    void aRequestAskedAheadEndsWithItsAsker()
+    {
+        MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
+        const auto shortLimits = qScopeGuard(
+            [] { MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(inactivityLimit, requestLimit)); });
+        StandInServer silent;
+        QVERIFY(silent.listen());
+        silent.setHandler([](const StandInRequest &) { return StandInResponse::silent(); });
+        QVERIFY(atRest());
+        const int descriptors = ProcessCounts::descriptors();
+        {
+            RequestAhead ahead;
+            ahead.ask(QUrl(silent.baseUrl() + QStringLiteral("/")), 1024);
+            QTRY_COMPARE(silent.requests().size(), 1);
+        }
+        QTRY_COMPARE(ProcessCounts::threads(), m_restingThreads);
+        QTRY_COMPARE(ProcessCounts::descriptors(), descriptors);
     }
 
     // Requests that hang hold a thread each while they last, no more, and give everything back

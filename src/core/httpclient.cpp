@@ -138,6 +138,8 @@ public:
                 failOnTheWay();
         });
         connect(m_reply, &QNetworkReply::finished, this, &Transfer::finish);
+        // Nobody is left to take the outcome: the request ends at once, its connection with it.
+        m_contextGone = connect(context, &QObject::destroyed, this, [client] { delete client; });
 
         const std::chrono::milliseconds requestLimit = MyHttpOverrides::current().requestLimit();
         m_deadline.setSingleShot(true);
@@ -204,6 +206,7 @@ private:
     {
         m_deadline.stop();
         m_reply->disconnect(this);
+        disconnect(m_contextGone);
         parent()->deleteLater();
         if (m_context)
             m_done(std::move(outcome));
@@ -214,6 +217,7 @@ private:
     const QPointer<QObject> m_context;
     const Completion<HttpResponse> m_done;
     QNetworkReply *m_reply = nullptr;
+    QMetaObject::Connection m_contextGone;
     QTimer m_deadline;
     QByteArray m_body;
 };

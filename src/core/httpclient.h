@@ -29,7 +29,9 @@ struct HttpResponse {
 // is not http or https, as a first address or as a redirect's target. Every request ends: it
 // fails when the server sends nothing for the factory's inactivity limit, when the whole
 // request outlasts its request limit, or when the body grows past maxBodyBytes; no more than
-// that is ever held. Only a real HTTP status (100-599) counts as an answer.
+// that is ever held; and it ends at once, without a word, when its context is destroyed. Only a
+// real HTTP status (100-599) counts as an answer. get() is called in the context's thread, where
+// the request runs and `done` is called.
 namespace HttpClient {
 constexpr qint64 defaultMaxBodyBytes = 16 * 1024 * 1024;
 

@@ -39,7 +39,7 @@ QString MeteogramClient::pageUrl(const QString &row, const QString &col) const
 
 void MeteogramClient::askPageAhead(const City &place)
 {
-    m_pageAhead.ask(QUrl(pageUrl(place.row, place.col)), this, maxPageBytes);
+    m_pageAhead.ask(QUrl(pageUrl(place.row, place.col)), maxPageBytes);
 }
 
 void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
