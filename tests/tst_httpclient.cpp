@@ -375,7 +375,7 @@ private Q_SLOTS:
     }
 
     // The first take of the address asked ahead gets its outcome, on a later turn whether the
-    // answer had come or not; any take ends what was asked ahead.
+    // answer had come or not; any take ends the offer. The request's thread ends with it.
     void aRequestAskedAheadIsTakenOnce()
     {
         StandInServer server;
@@ -387,35 +387,35 @@ private Q_SLOTS:
         });
         const auto url = [&server](const char *path) { return QUrl(server.baseUrl() + QLatin1String(path)); };
         QObject owner;
-        RequestAhead ahead;
         std::optional<Expected<HttpResponse>> taken;
         const auto keep = [&taken](Expected<HttpResponse> outcome) { taken = std::move(outcome); };
 
         // Taken after its answer came: a slower request asked after it has ended by then.
-        ahead.ask(url("/ahead"), 1024);
+        RequestAhead answered(url("/ahead"), 1024);
         QVERIFY(fetch(url("/slow").toString()).isOk());
-        QVERIFY(ahead.take(url("/ahead"), &owner, keep));
+        QVERIFY(atRest());
+        QVERIFY(answered.take(url("/ahead"), &owner, keep));
         QVERIFY(!taken.has_value());
         QVERIFY(QTest::qWaitFor([&] { return taken.has_value(); }));
         QCOMPARE(taken->value().body, QByteArray("/ahead"));
-        QVERIFY(!ahead.take(url("/ahead"), &owner, keep));
+        QVERIFY(!answered.take(url("/ahead"), &owner, keep));
 
         // Taken while it runs.
         taken.reset();
-        ahead.ask(url("/slow"), 1024);
-        QVERIFY(ahead.take(url("/slow"), &owner, keep));
+        RequestAhead running(url("/slow"), 1024);
+        QVERIFY(running.take(url("/slow"), &owner, keep));
         QVERIFY(QTest::qWaitFor([&] { return taken.has_value(); }));
         QCOMPARE(taken->value().body, QByteArray("/slow"));
 
-        // Another address is not served, and ends what was asked ahead.
-        ahead.ask(url("/ahead"), 1024);
-        QVERIFY(!ahead.take(url("/other"), &owner, keep));
-        QVERIFY(!ahead.take(url("/ahead"), &owner, keep));
+        // Another address is not served, and ends the offer.
+        RequestAhead other(url("/ahead"), 1024);
+        QVERIFY(!other.take(url("/other"), &owner, keep));
+        QVERIFY(!other.take(url("/ahead"), &owner, keep));
         QTRY_COMPARE(server.requests().size(), 4);
     }
 
     // A request asked ahead that is still on its way ends with the object that asked for it,
-    // long before its time limit, and gives back its threads and connection.
+    // long before its time limit, and gives back its thread and connection.
     void aRequestAskedAheadEndsWithItsAsker()
     {
         MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
@@ -427,8 +427,7 @@ private Q_SLOTS:
         QVERIFY(atRest());
         const int descriptors = ProcessCounts::descriptors();
         {
-            RequestAhead ahead;
-            ahead.ask(QUrl(silent.baseUrl() + QStringLiteral("/")), 1024);
+            RequestAhead ahead(QUrl(silent.baseUrl() + QStringLiteral("/")), 1024);
             QTRY_COMPARE(silent.requests().size(), 1);
         }
         QTRY_COMPARE(ProcessCounts::threads(), m_restingThreads);

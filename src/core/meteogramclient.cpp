@@ -39,7 +39,7 @@ QString MeteogramClient::pageUrl(const QString &row, const QString &col) const
 
 void MeteogramClient::askPageAhead(const City &place)
 {
-    m_pageAhead.ask(QUrl(pageUrl(place.row, place.col)), maxPageBytes);
+    m_pageAhead = std::make_unique<RequestAhead>(QUrl(pageUrl(place.row, place.col)), maxPageBytes);
 }
 
 void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
@@ -58,7 +58,7 @@ void MeteogramClient::_getPage(QObject *caller, Completion<Forecast> done)
     debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + url);
     Completion<HttpResponse> onAnswer
         = [this, finish](const Expected<HttpResponse> &answer) { onPage(answer, finish); };
-    if (!m_pageAhead.take(QUrl(url), this, onAnswer))
+    if (!m_pageAhead || !m_pageAhead->take(QUrl(url), this, onAnswer))
         HttpClient::get(QUrl(url), this, std::move(onAnswer), maxPageBytes);
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class Clock;
 class ForecastState;
 struct City;
@@ -73,5 +75,6 @@ private:
     qint64 _lastLoadMs = 0;
     // When the held picture was downloaded.
     qint64 m_pictureLoadedMs = 0;
-    RequestAhead m_pageAhead;
+    // The page asked for before the first load, until a load takes it.
+    std::unique_ptr<RequestAhead> m_pageAhead;
 };

@@ -6,6 +6,7 @@
 
 struct RequestAhead::Pending {
     QUrl url;
+    bool taken = false;
     // The outcome until it is taken, or who waits for it once it is.
     std::optional<Expected<HttpResponse>> outcome;
     QPointer<QObject> context;
@@ -22,55 +23,48 @@ struct RequestAhead::Pending {
     }
 };
 
-RequestAhead::RequestAhead()
+RequestAhead::RequestAhead(const QUrl &url, qint64 maxBodyBytes)
+    : m_pending(std::make_shared<Pending>())
 {
+    m_pending->url = url;
     m_thread.setObjectName(QStringLiteral("RequestAhead"));
+    // The request's context: when the thread ends, it goes there, and a request still on its
+    // way with it.
+    auto *requests = new QObject;
+    requests->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, requests, &QObject::deleteLater);
+    m_thread.start();
+    QMetaObject::invokeMethod(requests, [requests, outcomes = &m_outcomes, pending = m_pending, url, maxBodyBytes] {
+        HttpClient::get(
+            url, requests,
+            [outcomes, pending](Expected<HttpResponse> outcome) {
+                QMetaObject::invokeMethod(
+                    outcomes,
+                    [pending, outcome = std::move(outcome)]() mutable { pending->arrive(std::move(outcome)); },
+                    Qt::QueuedConnection);
+                QThread::currentThread()->quit();
+            },
+            maxBodyBytes);
+    });
 }
 
 RequestAhead::~RequestAhead()
 {
-    if (!m_requests)
-        return;
-    // The context goes in its own thread, and a request on its way with it.
-    QObject::connect(&m_thread, &QThread::finished, m_requests, &QObject::deleteLater);
     m_thread.quit();
     m_thread.wait();
 }
 
-void RequestAhead::ask(const QUrl &url, qint64 maxBodyBytes)
-{
-    if (!m_requests) {
-        m_requests = new QObject;
-        m_requests->moveToThread(&m_thread);
-        m_thread.start();
-    }
-    m_pending = std::make_shared<Pending>();
-    m_pending->url = url;
-    QMetaObject::invokeMethod(
-        m_requests, [requests = m_requests, outcomes = &m_outcomes, pending = m_pending, url, maxBodyBytes] {
-            HttpClient::get(
-                url, requests,
-                [outcomes, pending](Expected<HttpResponse> outcome) {
-                    QMetaObject::invokeMethod(
-                        outcomes,
-                        [pending, outcome = std::move(outcome)]() mutable { pending->arrive(std::move(outcome)); },
-                        Qt::QueuedConnection);
-                },
-                maxBodyBytes);
-        });
-}
-
 bool RequestAhead::take(const QUrl &url, QObject *context, Completion<HttpResponse> done)
 {
-    const std::shared_ptr<Pending> pending = std::exchange(m_pending, {});
-    if (!pending || pending->url != url)
+    if (std::exchange(m_pending->taken, true) || m_pending->url != url)
         return false;
-    if (pending->outcome) {
+    if (m_pending->outcome) {
         QMetaObject::invokeMethod(
-            context, [done = std::move(done), outcome = *pending->outcome] { done(outcome); }, Qt::QueuedConnection);
+            context, [done = std::move(done), outcome = *m_pending->outcome] { done(outcome); }, Qt::QueuedConnection);
+        m_pending->outcome.reset();
         return true;
     }
-    pending->context = context;
-    pending->done = std::move(done);
+    m_pending->context = context;
+    m_pending->done = std::move(done);
     return true;
 }
