@@ -4,7 +4,6 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -103,7 +102,8 @@ QString failureOf(const QNetworkReply *reply)
 
 // One GET from start to end: its reply, the whole-request deadline, the body read so far, and
 // who waits for the outcome. A child of the request's client; when the request ends, with an
-// answer or not, the client goes, and with it the reply, the connection and the client's thread.
+// answer or not, or its context goes, the client goes, and with it the reply, the connection and
+// the client's thread.
 class Transfer : public QObject {
 public:
     Transfer(QNetworkAccessManager *client, const QUrl &url, qint64 maxBodyBytes, QObject *context,
@@ -111,7 +111,6 @@ public:
         : QObject(client)
         , m_inactivityLimit(MyHttpOverrides::current().inactivityLimit())
         , m_maxBodyBytes(maxBodyBytes)
-        , m_context(context)
         , m_done(std::move(done))
     {
         QNetworkRequest request(url);
@@ -208,13 +207,12 @@ private:
         m_reply->disconnect(this);
         disconnect(m_contextGone);
         parent()->deleteLater();
-        if (m_context)
-            m_done(std::move(outcome));
+        // The context is there: its end would have ended this transfer.
+        m_done(std::move(outcome));
     }
 
     const std::chrono::milliseconds m_inactivityLimit;
     const qint64 m_maxBodyBytes;
-    const QPointer<QObject> m_context;
     const Completion<HttpResponse> m_done;
     QNetworkReply *m_reply = nullptr;
     QMetaObject::Connection m_contextGone;
