@@ -4,6 +4,7 @@
 #include "pngencoder.h"
 
 #include <QBuffer>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -15,8 +16,12 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
             return;
         }
         // Decoded on a worker thread; the held picture changes back on the event loop, when the
-        // decode is done.
-        QtConcurrent::run(&ImageEx::decodeByContent, *_bytes).then(context, [this, done](Expected<QImage> decoded) {
+        // decode is done. The watcher is the context's child: when the context goes first, the
+        // decoded picture is dropped with it (Qt 6.4's QFuture::then(context) asserts instead).
+        auto *decoding = new QFutureWatcher<Expected<QImage>>(context);
+        QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, done, decoding] {
+            decoding->deleteLater();
+            Expected<QImage> decoded = decoding->result();
             if (!decoded.isOk()) {
                 done(Expected<bool>::failWith(decoded));
                 return;
@@ -26,6 +31,7 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
             m_headerRemoved = false;
             done(Expected<bool>::ok(true));
         });
+        decoding->setFuture(QtConcurrent::run(&ImageEx::decodeByContent, *_bytes));
     });
 }
 
