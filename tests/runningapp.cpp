@@ -77,6 +77,11 @@ bool RunningApp::start(const Settings &settings)
         && QTest::qWaitFor([this] { return home().forecast() != nullptr; });
 }
 
+bool RunningApp::waitForStatus(ForecastView::Status status, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return home().forecast() && home().forecast()->status() == status; }, timeoutMs);
+}
+
 void RunningApp::stop()
 {
     m_shell.reset();

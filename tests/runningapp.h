@@ -47,6 +47,8 @@ public:
     // Launches the application and waits for the first forecast view.
     [[nodiscard]] bool start(const MeteogramStandIn::Options &options = {});
     [[nodiscard]] bool start(const Settings &settings);
+    // Waits until the forecast's place shows `status` (the chart, say), as a user sees it.
+    [[nodiscard]] bool waitForStatus(ForecastView::Status status, int timeoutMs = 10000);
     void stop();
 
     AppShell &shell() { return *m_shell; }

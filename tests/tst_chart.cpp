@@ -168,7 +168,7 @@ private Q_SLOTS:
     {
         m_updateInfoDelayMs = 800;
         QVERIFY(launch());
-        QTRY_VERIFY(m_app->shell().client().pictureHeight() > 0);
+        QTRY_VERIFY(m_app->shell().client().latest().lastLoadMs > 0);
         QCOMPARE(status(), ForecastView::Status::Loading);
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
     }
@@ -231,7 +231,7 @@ private Q_SLOTS:
         home().removeAdvertising();
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
         QVERIFY(chartDrawn());
-        QCOMPARE(m_app->shell().client().pictureHeight(), 660);
+        QCOMPARE(home().forecast()->shown().pictureSize.height(), 660);
         QTRY_COMPARE(bandPixels(m_window->grabWindow()), 0);
     }
 
@@ -300,7 +300,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, damaged);
         QVERIFY(start());
-        const QString run = m_app->shell().client().runStamp();
+        const QString run = home().forecast()->shown().runStamp;
         m_app->stop();
         QFile file(keptFile());
         QVERIFY(file.open(QIODevice::ReadWrite));

@@ -47,7 +47,7 @@ private:
 
     [[nodiscard]] bool startWithForecast(const MeteogramStandIn::Options &options = {})
     {
-        return app().start(options) && QTest::qWaitFor([this] { return app().shell().client().pictureHeight() > 0; });
+        return app().start(options) && app().waitForStatus(ForecastView::Status::Chart);
     }
 
     // Opens the menu with its button, as the user does.

@@ -78,7 +78,7 @@ private:
         // The pointer out of the way: no hover shading in the pictures.
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         return app().start(options) && app().window()->size() == QSize(1200, 800)
-            && QTest::qWaitFor([this] { return app().shell().client().pictureHeight() > 0; })
+            && app().waitForStatus(ForecastView::Status::Chart)
             && QTest::qWaitFor([this] { return app().shell().cities().citiesDocument().has_value(); });
     }
 

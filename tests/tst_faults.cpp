@@ -315,7 +315,7 @@ private Q_SLOTS:
         for (const QString &line : errors)
             QVERIFY2(line.contains(error, Qt::CaseInsensitive), qPrintable(line));
         QVERIFY(log.linesStartingWith(QStringLiteral("-> getImage")).isEmpty());
-        QCOMPARE(m_app->shell().client().runStamp(), QString());
+        QCOMPARE(m_app->shell().client().latest().runStamp, QString());
         QCOMPARE(home().messageBar()->text(), reason);
     }
 
@@ -397,9 +397,9 @@ private Q_SLOTS:
         QTRY_VERIFY(made(picturePath, pictureRequests));
         if (shown == ForecastView::Status::Chart) {
             QCOMPARE(shownPicture().size(), QSize(540, 700));
-            QCOMPARE(m_app->shell().client().runStamp(), QStringLiteral("2026121506"));
+            QCOMPARE(home().forecast()->shown().runStamp, QStringLiteral("2026121506"));
         } else {
-            QCOMPARE(m_app->shell().client().pictureHeight(), 0);
+            QVERIFY(!home().forecast()->chartShown());
             QCOMPARE(home().messageBar()->text(), reason);
         }
     }
@@ -457,15 +457,6 @@ private Q_SLOTS:
 
         LogCapture log;
         QVERIFY(start(server().baseUrl()));
-        // The picture height at the moment each view's own load ended; only the shown view counts.
-        int heightWhenShownEnded = 0;
-        connect(&home(), &MyHomePageState::forecastChanged, this, [&] {
-            ForecastView *view = home().forecast();
-            connect(view, &ForecastView::composed, view, [&, view] {
-                if (view == home().forecast())
-                    heightWhenShownEnded = m_app->shell().client().pictureHeight();
-            });
-        });
         for (int i = 0; i < reloads; ++i) {
             const int builds = home().buildCount();
             home().reload();
@@ -479,20 +470,21 @@ private Q_SLOTS:
 
         QCOMPARE(pages, startedLoads(log));
         QCOMPARE(pictures, startedLoads(log));
-        const MeteogramClient &state = m_app->shell().client();
+        const LatestLoad &state = m_app->shell().client().latest();
         const QString lastPictureAddress = log.linesStartingWith(QStringLiteral("-> getImage")).last();
         QVERIFY2(
             lastPictureAddress.endsWith(
-                QStringLiteral("fdate=%1&row=339&col=241&lang=en&dummy=%2").arg(state.runStamp(), state.cacheBuster())),
+                QStringLiteral("fdate=%1&row=339&col=241&lang=en&dummy=%2").arg(state.runStamp, state.cacheBuster)),
             qPrintable(lastPictureAddress));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> Image size: ")).last(),
-            QStringLiteral("-> Image size: %1x%2").arg(state.pictureWidth()).arg(state.pictureHeight()));
+            QStringLiteral("-> Image size: %1x%2").arg(state.pictureSize.width()).arg(state.pictureSize.height()));
 
         QTRY_COMPARE(home().findChildren<ForecastView *>().size(), 1);
         QCOMPARE(home().forecast(), latest);
         QCOMPARE(shownStatus(), ForecastView::Status::Chart);
-        QVERIFY(heightWhenShownEnded >= 600);
-        QCOMPARE(shownPicture().size(), QSize(540, heightWhenShownEnded));
+        // The shown view shows its own load's picture, whichever load ended last.
+        QVERIFY(latest->shown().pictureSize.height() >= 600);
+        QCOMPARE(shownPicture().size(), latest->shown().pictureSize);
     }
 };
 

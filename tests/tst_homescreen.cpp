@@ -70,7 +70,7 @@ private Q_SLOTS:
             [&] { askedWithoutWindow = QTest::qWaitFor([&] { return app().pageRequests().size() == 1; }); }));
         QVERIFY(askedWithoutWindow);
         QVERIFY(log.linesStartingWith(QStringLiteral("-> getPage(")).isEmpty());
-        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
+        QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
         QCOMPARE(app().pageRequests().size(), 1);
         QVERIFY(app().pageRequests().first().contains("row=342&col=271"));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> getPage(")).size(), 1);
@@ -104,7 +104,7 @@ private Q_SLOTS:
     void buildsAreCoalescedAndEachStartsALoad()
     {
         QVERIFY(app().start());
-        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
+        QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
         const int builds = home().buildCount();
         const auto loads = app().pageRequests().size();
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void anInteractiveResizeBuildsOnceItRests()
     {
         QVERIFY(app().start());
-        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
+        QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
         const int builds = home().buildCount();
         const auto loads = app().pageRequests().size();
         QElapsedTimer drag;
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(qint64, elapsed);
         QFETCH(bool, reloads);
         QVERIFY(app().start());
-        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
+        QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
         app().clock().setMillis(app().clock().nowMillis() + elapsed);
         const int builds = home().buildCount();
         home().onApplicationStateChanged(Qt::ApplicationState(state));
@@ -209,7 +209,7 @@ private Q_SLOTS:
     {
         LogCapture log;
         QVERIFY(app().start());
-        QTRY_VERIFY(app().shell().client().pictureHeight() > 0);
+        QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
         const QPointF centre = sceneRect("removeButton").center();
         const int builds = home().buildCount();
         app().click(centre);

@@ -1,4 +1,5 @@
 #include "fakeclock.h"
+#include "forecastload.h"
 #include "forecaststate.h"
 #include "logcapture.h"
 #include "meteogramclient.h"
@@ -68,10 +69,20 @@ private:
 
     int pictureRequests() const { return requestsTo(QStringLiteral("/um/metco/mgram_pict.php")).size(); }
 
-    void givenAGoodLoad()
+    // The picture that a good load showed.
+    QImage givenAGoodLoad()
     {
-        QVERIFY(load().isOk());
+        const Expected<Forecast> outcome = load();
         m_server.clearRequests();
+        return shown(outcome);
+    }
+
+    // A load of the current place that is not started: its picture address as it would make it.
+    QString pictureAddress()
+    {
+        const ForecastState &state = *m_state;
+        ForecastLoad load(*m_client, { state.cityName(), state.cityRow(), state.cityCol() }, {}, nullptr);
+        return load._makeURL();
     }
 
 private Q_SLOTS:
@@ -117,32 +128,32 @@ private Q_SLOTS:
         QCOMPARE(m_server.requests().size(), 2);
         QCOMPARE(m_server.requests().at(0).target, QUrl(page).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
         QCOMPARE(m_server.requests().at(1).target, QUrl(picture).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
-        QCOMPARE(m_client->runStamp(), QStringLiteral("2026121506"));
-        QCOMPARE(m_client->cacheBuster(), QStringLiteral("1765800123"));
-        QCOMPARE(m_client->pictureWidth(), 540);
-        QCOMPARE(m_client->pictureHeight(), 700);
+        QCOMPARE(m_client->latest().runStamp, QStringLiteral("2026121506"));
+        QCOMPARE(m_client->latest().cacheBuster, QStringLiteral("1765800123"));
+        QCOMPARE(m_client->latest().pictureSize.width(), 540);
+        QCOMPARE(m_client->latest().pictureSize.height(), 700);
         // The load's own values come with its picture.
         QCOMPARE(outcome.value().runStamp, QStringLiteral("2026121506"));
         QCOMPARE(outcome.value().cacheBuster, QStringLiteral("1765800123"));
         QCOMPARE(outcome.value().pictureSize, QSize(540, 700));
-        QCOMPARE(m_client->lastLoadMs(), 1'765'800'123'456);
+        QCOMPARE(m_client->latest().lastLoadMs, 1'765'800'123'456);
     }
 
     void theCacheBusterFollowsTheClock()
     {
         m_clock.setMillis(1'000'999);
-        QCOMPARE(m_client->_makeURL().section(QLatin1String("dummy="), 1), QStringLiteral("1000"));
+        QCOMPARE(pictureAddress().section(QLatin1String("dummy="), 1), QStringLiteral("1000"));
         m_clock.setMillis(1'000'001);
-        QCOMPARE(m_client->_makeURL().section(QLatin1String("dummy="), 1), QStringLiteral("1000"));
+        QCOMPARE(pictureAddress().section(QLatin1String("dummy="), 1), QStringLiteral("1000"));
         m_clock.setMillis(1'001'000);
-        QCOMPARE(m_client->_makeURL().section(QLatin1String("dummy="), 1), QStringLiteral("1001"));
+        QCOMPARE(pictureAddress().section(QLatin1String("dummy="), 1), QStringLiteral("1001"));
     }
 
     void aTemplateIsFilledAsItStands()
     {
         m_state->setPictureUrlTemplate(QStringLiteral("https://mirror.example/%row%/%col%/%row%.png?x=%unknown%"));
         m_state->setPlace({ m_state->cityName(), QStringLiteral("a b"), m_state->cityCol() });
-        QCOMPARE(m_client->_makeURL(), QStringLiteral("https://mirror.example/a b/241/a b.png?x=%unknown%"));
+        QCOMPARE(pictureAddress(), QStringLiteral("https://mirror.example/a b/241/a b.png?x=%unknown%"));
     }
 
     void failures_data()
@@ -192,10 +203,7 @@ private Q_SLOTS:
         QFETCH(int, pictureRequests);
         QFETCH(QString, stamp);
 
-        if (afterAGoodLoad)
-            givenAGoodLoad();
-        const Expected<QByteArray> held = m_client->picture().bufferAsPng();
-        const QImage before = held.isOk() ? QImage::fromData(held.value()) : QImage();
+        const QImage before = afterAGoodLoad ? givenAGoodLoad() : QImage();
 
         if (situation.startsWith(QLatin1String("page ")))
             m_page = StandInResponse::status(situation.mid(5).toInt());
@@ -239,12 +247,12 @@ private Q_SLOTS:
         });
         QCOMPARE(outcome.isOk(), succeeds);
         QCOMPARE(m_server.requests().size() - 1, pictureRequests); // after the one page request
-        QCOMPARE(m_client->runStamp(), stamp);
+        QCOMPARE(m_client->latest().runStamp, stamp);
         if (succeeds && afterAGoodLoad)
             QCOMPARE(shown(outcome), before); // the previous forecast, shown again
         if (situation == QLatin1String("html picture")) {
-            QCOMPARE(m_client->pictureWidth(), 0);
-            QCOMPARE(m_client->pictureHeight(), 0);
+            QCOMPARE(m_client->latest().pictureSize.width(), 0);
+            QCOMPARE(m_client->latest().pictureSize.height(), 0);
         }
     }
 
@@ -273,9 +281,9 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome.has_value());
         QVERIFY(!outcome->isOk());
         QCOMPARE(log.linesStartingWith(QStringLiteral("<!> Error during HTTP request: ")).size(), 1);
-        QCOMPARE(client.runStamp(), QString());
-        QCOMPARE(client.cacheBuster(), QString());
-        QCOMPARE(client.lastLoadMs(), 0);
+        QCOMPARE(client.latest().runStamp, QString());
+        QCOMPARE(client.latest().cacheBuster, QString());
+        QCOMPARE(client.latest().lastLoadMs, 0);
     }
 
     void theHeaderBandIsCroppedOnce()
@@ -283,14 +291,14 @@ private Q_SLOTS:
         m_state->removeHeaderBand();
         const auto first = load();
         QCOMPARE(shown(first).size(), QSize(540, 580));
-        QCOMPARE(m_client->pictureHeight(), 700); // before the crop
+        QCOMPARE(m_client->latest().pictureSize.height(), 700); // before the crop
         QCOMPARE(shown(first).pixelColor(0, 0), QColor(Qt::blue));
 
         // Held on after a picture answer other than 200: the band is gone already.
         m_picture = StandInResponse::status(404);
         const auto held = load();
         QCOMPARE(shown(held).size(), QSize(540, 580));
-        QCOMPARE(m_client->pictureHeight(), 580);
+        QCOMPARE(m_client->latest().pictureSize.height(), 580);
     }
 
     void aPictureHeldOnFromBeforeTheRemovalLosesItsBand()
@@ -371,16 +379,45 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(page).size(), 2 + firstLoadRequests);
     }
 
-    void aReplacedLoadRunsToItsEnd()
+    // A load is its owner's: when the owner goes first, the load ends there, asking for nothing
+    // more and telling nobody.
+    void aLoadEndsWithItsOwner()
     {
-        m_picture.delayMs = 200;
+        m_page.delayMs = 200;
         bool called = false;
         {
-            QObject caller;
-            m_client->_getPage(&caller, [&](Expected<Forecast>) { called = true; });
+            QObject owner;
+            m_client->_getPage(&owner, [&](Expected<Forecast>) { called = true; });
         }
-        QTRY_COMPARE(m_client->pictureHeight(), 700);
+        m_page.delayMs = 0;
+        QVERIFY(load().isOk());
         QVERIFY(!called);
+        QCOMPARE(pictureRequests(), 1);
+    }
+
+    // Each load starts from the picture of its own place's latest load: after an error status a
+    // place shows its own earlier picture again, never another place's.
+    void anErrorStatusShowsThePlacesOwnPictureOnly_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("the same place") << QStringLiteral("339") << true;
+        QTest::newRow("another place") << QStringLiteral("342") << false;
+    }
+
+    void anErrorStatusShowsThePlacesOwnPictureOnly()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, succeeds);
+        const QImage before = givenAGoodLoad();
+        m_state->setPlace({ QStringLiteral("Гусев"), row, QStringLiteral("241") });
+        m_page = StandInResponse::status(404);
+        const auto outcome = load();
+        QCOMPARE(outcome.isOk(), succeeds);
+        if (succeeds) {
+            QCOMPARE(shown(outcome), before);
+            QCOMPARE(outcome.value().row, row);
+        }
     }
 
     void pageVariables_data()

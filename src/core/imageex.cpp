@@ -18,8 +18,9 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
         // Decoded on a worker thread; the held picture changes back on the event loop, when the
         // decode is done. The watcher is the context's child: when the context goes first, the
         // decoded picture is dropped with it (Qt 6.4's QFuture::then(context) asserts instead).
+        // The bytes held with the picture are the ones decoded, whatever arrives meanwhile.
         auto *decoding = new QFutureWatcher<Expected<QImage>>(context);
-        QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, done, decoding] {
+        QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, done, decoding, bytes = *_bytes] {
             decoding->deleteLater();
             Expected<QImage> decoded = decoding->result();
             if (!decoded.isOk()) {
@@ -27,7 +28,7 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
                 return;
             }
             _image = std::move(decoded.value());
-            m_heldBytes = _image.isNull() ? QByteArray() : *_bytes;
+            m_heldBytes = _image.isNull() ? QByteArray() : bytes;
             m_headerRemoved = false;
             done(Expected<bool>::ok(true));
         });

@@ -14,11 +14,20 @@ ForecastView::ForecastView(const ForecastState &state, const UpdateNotice &updat
     , m_updateNotice(updateNotice)
     , m_status(shown == Status::Failed ? Status::Failed : Status::Loading)
 {
+    m_updateInfoWait.setSingleShot(true);
+    m_updateInfoWait.setInterval(updateInfoWait);
+    connect(&m_updateInfoWait, &QTimer::timeout, this, [this] {
+        m_updateInfoGivenUp = true;
+        compose();
+    });
 }
 
 void ForecastView::complete(const Expected<Forecast> &outcome)
 {
     m_outcome = outcome;
+    // A silent update-info server would hold the chart back for the whole of its time limits.
+    if (outcome.isOk() && !m_updateNotice.updateInfo())
+        m_updateInfoWait.start();
     compose();
 }
 
@@ -26,7 +35,8 @@ void ForecastView::compose()
 {
     if (!m_outcome)
         return;
-    if (m_outcome->isOk() && m_updateNotice.updateInfo()) {
+    if (m_outcome->isOk() && (m_updateNotice.updateInfo() || m_updateInfoGivenUp)) {
+        m_updateInfoWait.stop();
         place(m_outcome->value());
         debugPrintEx(lcPicture, QStringLiteral("-> verticalAmendment = ") + shortestDecimal(m_verticalAmendment));
         debugPrintEx(lcPicture, QStringLiteral("-> Mask: ") + m_maskAsset);

@@ -4,9 +4,11 @@
 #include "forecast.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
 
 class ForecastState;
@@ -14,8 +16,8 @@ class UpdateNotice;
 
 // One forecast view: the outcome of the one load that its build started, as the forecast's
 // place shows it. It composes its content when it is made, when its load ends, and again when
-// the update-info document arrives after the picture. A kept chart of the place can show while
-// the load runs, and stays when it fails.
+// the update-info document arrives after the picture, or once the view has given up waiting for
+// it. A kept chart of the place can show while the load runs, and stays when it fails.
 class ForecastView : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,7 +38,13 @@ public:
     // The chart shows once the update-info document is there, with the band as `state` says.
     ForecastView(const ForecastState &state, const UpdateNotice &updateNotice, Status shown, QObject *parent = nullptr);
 
+    // How long a chart that has come waits for the update-info document before it shows
+    // without it, as it would after a failed fetch.
+    static constexpr std::chrono::milliseconds updateInfoWait = std::chrono::seconds(3);
+
     Status status() const { return m_status; }
+    // Whether its load has not ended yet.
+    bool loading() const { return !m_outcome; }
     QUrl image() const { return m_shown.image.source(); }
     // The shown forecast (its image is null unless a chart is shown).
     const Forecast &shown() const { return m_shown; }
@@ -67,6 +75,8 @@ private:
     const ForecastState &m_state;
     const UpdateNotice &m_updateNotice;
     std::optional<Expected<Forecast>> m_outcome;
+    QTimer m_updateInfoWait;
+    bool m_updateInfoGivenUp = false;
     Status m_status;
     Forecast m_shown;
     QString m_maskAsset;

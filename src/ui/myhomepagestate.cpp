@@ -204,8 +204,11 @@ void MyHomePageState::updateInfoArrived()
 
 void MyHomePageState::onApplicationStateChanged(Qt::ApplicationState applicationState)
 {
-    const qint64 elapsed = m_clock.nowMillis() - m_client.lastLoadMs();
-    if (applicationState == Qt::ApplicationActive && elapsed > resumeReloadAfterMs)
+    const qint64 elapsed = m_clock.nowMillis() - m_client.latest().lastLoadMs;
+    // A load on its way brings the latest forecast already: a window that becomes active while
+    // the first load runs on a slow link (at a click, say) asks for nothing more.
+    const bool loadRunning = m_forecast && m_forecast->loading();
+    if (applicationState == Qt::ApplicationActive && elapsed > resumeReloadAfterMs && !loadRunning)
         _reload();
 }
 
@@ -243,7 +246,9 @@ void MyHomePageState::build()
             = m_kept.find(m_state.cityRow(), m_state.cityCol(), m_state.advRemoved()))
             view->showKept(*kept);
         m_client._getPage(view, [this, view](const Expected<Forecast> &outcome) { loaded(view, outcome); });
-        if (m_forecast)
+        // A view that gives way runs its load to its end, so that the chart it brings is kept
+        // under its own place, and goes then.
+        if (m_forecast && !m_forecast->loading())
             m_forecast->deleteLater();
         m_forecast = view;
         Q_EMIT forecastChanged();
@@ -254,11 +259,15 @@ void MyHomePageState::build()
 
 void MyHomePageState::loaded(ForecastView *view, const Expected<Forecast> &outcome)
 {
-    view->complete(outcome);
-    if (outcome.isOk()) {
+    if (outcome.isOk())
         m_kept.keep(outcome.value(), m_state.advRemoved());
+    if (view != m_forecast) {
+        view->deleteLater();
         return;
     }
+    view->complete(outcome);
+    if (outcome.isOk())
+        return;
     m_messageBar.show(view->chartShown() ? ForecastTexts::failureReason(outcome.fault(), view->shown())
                                          : ForecastTexts::failureReason(outcome.fault()));
 }

@@ -1,0 +1,124 @@
+#include "forecastload.h"
+
+#include "clock.h"
+#include "forecaststate.h"
+#include "log.h"
+
+ForecastLoad::ForecastLoad(MeteogramClient &client, City place, const HeldPicture &held, QObject *owner)
+    : QObject(owner)
+    , m_client(client)
+    , m_place(std::move(place))
+    , _picture(held.picture)
+    , m_pictureSize(held.pictureSize)
+    , m_pictureLoadedMs(held.loadedAtMs)
+{
+}
+
+void ForecastLoad::start(Completion<Forecast> done)
+{
+    m_done = std::move(done);
+    const QString url = m_client.pageUrl(m_place.row, m_place.col);
+    debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + url);
+    m_client.askForPage(QUrl(url), this, [this](const Expected<HttpResponse> &answer) { onPage(answer); });
+}
+
+void ForecastLoad::onPage(const Expected<HttpResponse> &answer)
+{
+    if (!answer.isOk()) {
+        warningPrintEx(lcNetwork, QStringLiteral("<!> Error during HTTP request: ") + loggable(answer.error()));
+        return finish(Expected<Forecast>::failWith(answer));
+    }
+    if (answer.value().status != 200)
+        return completeWithHeldPicture({ Fault::Kind::Status, answer.value().status });
+    const Expected<QString> body = answer.value().text();
+    if (!body.isOk())
+        return finish(Expected<Forecast>::failWith(body));
+
+    m_runStamp = MeteogramClient::runStampOf(body.value());
+    m_client.m_latest.runStamp = m_runStamp;
+
+    const QString url = _makeURL();
+    debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + loggable(url));
+    // The template can come from the update-info document: never let it reach a local file, nor
+    // send the place and the chart in the clear when the service itself is reached over https.
+    const QString refusal = m_client.pictureAddressRefusal(QUrl(url));
+    if (!refusal.isEmpty()) {
+        const QString error = refusal + url;
+        warningPrintEx(lcNetwork, QStringLiteral("<!> ") + loggable(error));
+        return finish(Expected<Forecast>::fail(error));
+    }
+    _picture.loadNetworkImage(url, this, [this](const Expected<bool> &downloaded) { onPicture(downloaded); });
+}
+
+Fault ForecastLoad::afterPage(Fault fault) const
+{
+    // Without a run the picture's address is no chart's: whatever failed after, that is why.
+    return Forecast::runTimeOf(m_runStamp) ? fault : Fault { Fault::Kind::NoRun };
+}
+
+void ForecastLoad::onPicture(const Expected<bool> &downloaded)
+{
+    if (!downloaded.isOk()) {
+        warningPrintEx(
+            lcPicture, QStringLiteral("<!> The picture could not be loaded: ") + loggable(downloaded.error()));
+        return finish(Expected<Forecast>::fail(downloaded.error(), afterPage(downloaded.fault())));
+    }
+
+    // The size before any crop, whether the picture is new or held on from an earlier load.
+    m_pictureSize = QSize(_picture.width(), _picture.height());
+    debugPrintEx(
+        lcPicture, QStringLiteral("-> Image size: %1x%2").arg(m_pictureSize.width()).arg(m_pictureSize.height()));
+    LatestLoad &latest = m_client.m_latest;
+    latest.pictureSize = m_pictureSize;
+    latest.lastLoadMs = m_client.m_clock.nowMillis();
+    if (downloaded.value())
+        m_pictureLoadedMs = latest.lastLoadMs;
+
+    // A picture held on after a status other than 200 may have lost its band already.
+    if (m_client.m_state.advRemoved() && !_picture.headerRemoved()) {
+        const Outcome cropped = _picture.imageCrop(_picture.width(), _picture.height());
+        if (!cropped.isOk())
+            return finish(Expected<Forecast>::failWith(cropped));
+    }
+    // The next load of this place starts from this picture, or from none when the answer held none.
+    m_client.m_held = HeldPicture { m_place.row, m_place.col, _picture, m_pictureSize, m_pictureLoadedMs };
+    // A 200 answer that held no picture is no chart; after another status the held one shows.
+    const Fault nothingHeld
+        = downloaded.value() ? Fault { Fault::Kind::Unusable } : Fault { Fault::Kind::Status, _picture.lastStatus() };
+    completeWithHeldPicture(afterPage(nothingHeld));
+}
+
+void ForecastLoad::completeWithHeldPicture(Fault nothingHeld)
+{
+    Expected<DisplayImage> image = _picture.imageAsPng();
+    if (!image.isOk())
+        return finish(Expected<Forecast>::fail(image.error(), nothingHeld));
+    Forecast forecast;
+    forecast.image = std::move(image.value());
+    forecast.runStamp = m_runStamp;
+    forecast.cacheBuster = m_cacheBuster;
+    forecast.pictureSize = m_pictureSize;
+    forecast.row = m_place.row;
+    forecast.col = m_place.col;
+    forecast.pictureBytes = _picture.heldBytes();
+    forecast.loadedAtMs = m_pictureLoadedMs;
+    finish(Expected<Forecast>::ok(std::move(forecast)));
+}
+
+void ForecastLoad::finish(Expected<Forecast> outcome)
+{
+    m_done(std::move(outcome));
+}
+
+QString ForecastLoad::_makeURL()
+{
+    m_cacheBuster = QString::number(m_client.m_clock.nowMillis() / 1000);
+    m_client.m_latest.cacheBuster = m_cacheBuster;
+    return m_client.m_state.pictureUrlTemplate()
+        .replace(QLatin1String("%ntype%"), MeteogramClient::ntype)
+        .replace(QLatin1String("%fdate%"), m_runStamp)
+        .replace(QLatin1String("%row%"), m_place.row)
+        .replace(QLatin1String("%col%"), m_place.col)
+        .replace(QLatin1String("%lang%"), MeteogramClient::lang)
+        .replace(QLatin1String("%dummy%"), m_cacheBuster);
+}
