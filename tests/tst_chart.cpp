@@ -164,13 +164,24 @@ private Q_SLOTS:
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
     }
 
+    // A picture that comes before the update-info document waits for it, but not for the time
+    // limits of a server that stays silent.
+    void aPictureBeforeTheUpdateInfoShowsWhenItComes_data()
+    {
+        QTest::addColumn<int>("updateInfoDelayMs");
+        QTest::newRow("the document comes") << 800;
+        QTest::newRow("the server stays silent") << 60000;
+    }
+
     void aPictureBeforeTheUpdateInfoShowsWhenItComes()
     {
-        m_updateInfoDelayMs = 800;
+        QFETCH(int, updateInfoDelayMs);
+        m_updateInfoDelayMs = updateInfoDelayMs;
         QVERIFY(launch());
         QTRY_VERIFY(m_app->shell().client().latest().lastLoadMs > 0);
         QCOMPARE(status(), ForecastView::Status::Loading);
-        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), ForecastView::Status::Chart, 10000);
+        QVERIFY(!m_app->shell().updateNotice().updateInfo() == (updateInfoDelayMs > 10000));
     }
 
     void gestures()

@@ -2,6 +2,7 @@
 #include "meteogramstandin.h"
 #include "myhomepagestate.h"
 #include "runningapp.h"
+#include "standingate.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -167,6 +168,28 @@ private Q_SLOTS:
         home().onApplicationStateChanged(Qt::ApplicationState(state));
         QCoreApplication::processEvents();
         QCOMPARE(home().buildCount(), builds + (reloads ? 1 : 0));
+    }
+
+    // A window that becomes active while the first load is still on its way (a click on a slow
+    // link) starts no second load: the load that runs brings the latest chart.
+    void becomingActiveWhileTheFirstLoadRunsAsksForNothingMore()
+    {
+        StandInGate page;
+        const StandInServer::Handler service = MeteogramStandIn::handler();
+        app().server().setHandler([&page, service](const StandInRequest &request) {
+            StandInResponse response = service(request);
+            if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
+                response.heldBy = &page;
+            return response;
+        });
+        QVERIFY(app().launch(app().settings()));
+        QTRY_VERIFY(home().forecast());
+        const int builds = home().buildCount();
+        home().onApplicationStateChanged(Qt::ApplicationActive);
+        page.open();
+        QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
+        QCOMPARE(home().buildCount(), builds);
+        QCOMPARE(app().pageRequests().size(), 1);
     }
 
     // A window left open looks for a newer run at its interval: the same run changes nothing on

@@ -1,5 +1,7 @@
 #include "standinconnection.h"
 
+#include "standingate.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -127,6 +129,12 @@ void StandInConnection::answer(const StandInResponse &response)
 {
     if (response.hang)
         return;
+    if (response.heldBy && !response.heldBy->isOpen()) {
+        StandInResponse released = response;
+        released.heldBy.clear();
+        connect(response.heldBy, &StandInGate::opened, this, [this, released] { answer(released); });
+        return;
+    }
     if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, this, [this, response] { send(response); });
     else

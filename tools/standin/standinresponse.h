@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 
 #include <functional>
+
+class StandInGate;
 
 // One answer of the stand-in server, including the ways it can misbehave on purpose.
 struct StandInResponse {
@@ -28,6 +31,7 @@ struct StandInResponse {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int delayMs = 0; // answer after this many ms
+    QPointer<StandInGate> heldBy; // answer once this gate is open (and after delayMs)
     bool hang = false; // accept the request and never answer; the connection stays open
     qsizetype cutAfter = -1; // >= 0: send the head, then only this many body bytes, then close
     // A body made while it is sent, for answers too large or too slow to hold whole; it takes

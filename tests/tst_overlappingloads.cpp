@@ -1,0 +1,181 @@
+#include "chartcache.h"
+#include "logcapture.h"
+#include "meteogramstandin.h"
+#include "myhomepagestate.h"
+#include "runningapp.h"
+#include "standingate.h"
+
+#include <QHash>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+// The places of the table: the stored one, and two chosen after it.
+const QHash<QString, City> places {
+    { QStringLiteral("A"), { QStringLiteral("Калининград"), QStringLiteral("339"), QStringLiteral("241") } },
+    { QStringLiteral("B"), { QStringLiteral("Гусев"), QStringLiteral("342"), QStringLiteral("271") } },
+    { QStringLiteral("C"), { QStringLiteral("Советск"), QStringLiteral("328"), QStringLiteral("265") } },
+};
+
+QString placeOf(const StandInRequest &request)
+{
+    const QString row = QUrlQuery(request.url()).queryItemValue(QStringLiteral("row"));
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        if (it->row == row)
+            return it.key();
+    }
+    return {};
+}
+
+} // namespace
+
+// Loads of several places that overlap, their answers arriving in every order: the place shown
+// shows its own chart, and every place's kept chart is its own picture.
+class TestOverlappingLoads : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RunningApp> m_app;
+    // Each answer waits for its gate: "page A", "picture B", ...
+    QHash<QString, StandInGate *> m_gates;
+    // The picture bytes the service sent for each place.
+    QHash<QString, QByteArray> m_served;
+
+    MyHomePageState &home() { return m_app->home(); }
+
+    int picturesEnded(const LogCapture &log) const
+    {
+        return int(log.linesStartingWith(QStringLiteral("-> Image size: ")).size()
+            + log.linesStartingWith(QStringLiteral("<!> The picture could not be loaded")).size());
+    }
+
+    bool pictureAsked(const QString &place) const
+    {
+        const QList<StandInRequest> requests = m_app->server().requests();
+        return std::any_of(requests.cbegin(), requests.cend(), [&](const StandInRequest &request) {
+            return request.url().path() == QLatin1String(MeteogramStandIn::picturePath) && placeOf(request) == place;
+        });
+    }
+
+    // Lets one answer go and waits until the application has taken it.
+    void release(const QString &answer, const LogCapture &log)
+    {
+        const int ended = picturesEnded(log);
+        m_gates.value(answer)->open();
+        if (answer.startsWith(QLatin1String("page ")))
+            QTRY_VERIFY(pictureAsked(answer.mid(5)));
+        else
+            QTRY_COMPARE(picturesEnded(log), ended + 1);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_app = std::make_unique<RunningApp>();
+        m_served.clear();
+        qDeleteAll(m_gates);
+        m_gates.clear();
+        for (const QString &place : places.keys()) {
+            for (const char *kind : { "page", "picture" })
+                m_gates.insert(QLatin1String(kind) + QLatin1Char(' ') + place, new StandInGate(this));
+        }
+    }
+
+    void cleanup() { m_app.reset(); }
+
+    void eachPlaceKeepsItsOwnChart_data()
+    {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("answers"); // in this order; empty: all at once
+        QTest::addColumn<QStringList>("failing"); // the places whose picture answers 500
+
+        const QStringList ab { QStringLiteral("B") };
+        const QStringList abc { QStringLiteral("B"), QStringLiteral("C") };
+        QTest::newRow("pages first, pictures in the order asked")
+            << ab << QStringList { "page A", "page B", "picture A", "picture B" } << QStringList();
+        QTest::newRow("pages first, the shown place's picture first")
+            << ab << QStringList { "page A", "page B", "picture B", "picture A" } << QStringList();
+        QTest::newRow("the shown place's load ends before the other's begins to answer")
+            << ab << QStringList { "page B", "picture B", "page A", "picture A" } << QStringList();
+        QTest::newRow("two places at once") << ab << QStringList() << QStringList();
+        QTest::newRow("the replaced place's picture fails")
+            << ab << QStringList { "page A", "page B", "picture A", "picture B" } << QStringList { "A" };
+        QTest::newRow("the shown place's picture fails") << ab << QStringList() << QStringList { "B" };
+        QTest::newRow("three places in the order asked") << abc
+                                                         << QStringList { "page A", "page B", "page C", "picture A",
+                                                                "picture B", "picture C" }
+                                                         << QStringList();
+        QTest::newRow("three places, the latest first") << abc
+                                                        << QStringList { "page C", "picture C", "page B", "picture B",
+                                                               "page A", "picture A" }
+                                                        << QStringList();
+        QTest::newRow("three places at once") << abc << QStringList() << QStringList();
+        QTest::newRow("three places, the middle one failing") << abc
+                                                              << QStringList { "page C", "page A", "page B",
+                                                                     "picture C", "picture B", "picture A" }
+                                                              << QStringList { "B" };
+    }
+
+    void eachPlaceKeepsItsOwnChart()
+    {
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, failing);
+
+        const StandInServer::Handler service = MeteogramStandIn::handler();
+        m_app->server().setHandler([&, failing](const StandInRequest &request) {
+            StandInResponse response = service(request);
+            const QString place = placeOf(request);
+            if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath)) {
+                response.heldBy = m_gates.value(QStringLiteral("page ") + place);
+            } else if (request.url().path() == QLatin1String(MeteogramStandIn::picturePath)) {
+                if (failing.contains(place))
+                    response = StandInResponse::status(500);
+                else
+                    m_served.insert(place, response.body);
+                response.heldBy = m_gates.value(QStringLiteral("picture ") + place);
+            }
+            return response;
+        });
+
+        LogCapture log;
+        QVERIFY(m_app->launch(m_app->settings()));
+        QTRY_VERIFY(home().forecast());
+        for (const QString &place : chosen) {
+            const int builds = home().buildCount();
+            home().choosePlace(places.value(place));
+            QTRY_COMPARE(home().buildCount(), builds + 1);
+        }
+        if (answers.isEmpty()) {
+            for (StandInGate *gate : std::as_const(m_gates))
+                gate->open();
+        }
+        for (const QString &answer : std::as_const(answers))
+            release(answer, log);
+        QTRY_VERIFY(home().findChildren<ForecastView *>().size() == 1 && !home().forecast()->loading());
+
+        const QString shownPlace = chosen.last();
+        const ForecastView *shown = home().forecast();
+        QCOMPARE(m_app->shell().state().cityName(), places.value(shownPlace).name);
+        if (failing.contains(shownPlace)) {
+            QCOMPARE(shown->status(), ForecastView::Status::Failed);
+            QVERIFY(!shown->chartShown());
+        } else {
+            QCOMPARE(shown->status(), ForecastView::Status::Chart);
+            QCOMPARE(shown->shown().row, places.value(shownPlace).row);
+            QCOMPARE(shown->shown().pictureBytes, m_served.value(shownPlace));
+        }
+
+        ChartCache kept(m_app->chartsFolder(), m_app->clock());
+        for (const QString &place : QStringList { QStringLiteral("A") } + chosen) {
+            const std::optional<KeptChart> chart = kept.find(places.value(place).row, places.value(place).col);
+            QCOMPARE(chart.has_value(), !failing.contains(place));
+            if (chart)
+                QVERIFY2(chart->picture == m_served.value(place), qPrintable(place));
+        }
+    }
+};
+
+QTEST_MAIN(TestOverlappingLoads)
+#include "tst_overlappingloads.moc"
