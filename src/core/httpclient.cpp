@@ -106,10 +106,11 @@ QString failureOf(const QNetworkReply *reply)
 // the client's thread.
 class Transfer : public QObject {
 public:
-    Transfer(QNetworkAccessManager *client, const QUrl &url, qint64 maxBodyBytes, QObject *context,
+    Transfer(std::shared_ptr<const MyHttpOverrides> factory, const QUrl &url, qint64 maxBodyBytes, QObject *context,
         Completion<HttpResponse> done)
-        : QObject(client)
-        , m_inactivityLimit(MyHttpOverrides::current().inactivityLimit())
+        : QObject(factory->createHttpClient())
+        , m_factory(std::move(factory))
+        , m_inactivityLimit(m_factory->inactivityLimit())
         , m_maxBodyBytes(maxBodyBytes)
         , m_done(std::move(done))
     {
@@ -121,6 +122,7 @@ public:
         // Qt bounds its reading ahead only on HTTP/1.1, and a connection that carries a single
         // request gains nothing from HTTP/2.
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        auto *client = static_cast<QNetworkAccessManager *>(parent());
         m_reply = client->get(request);
         m_reply->setParent(client);
         m_reply->setReadBufferSize(readAheadBytes);
@@ -140,7 +142,7 @@ public:
         // Nobody is left to take the outcome: the request ends at once, its connection with it.
         m_contextGone = connect(context, &QObject::destroyed, this, [client] { delete client; });
 
-        const std::chrono::milliseconds requestLimit = MyHttpOverrides::current().requestLimit();
+        const std::chrono::milliseconds requestLimit = m_factory->requestLimit();
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this, requestLimit] {
             fail(QStringLiteral("the answer took longer than %1").arg(inSeconds(requestLimit)), Fault::Kind::Silent);
@@ -211,6 +213,8 @@ private:
         m_done(std::move(outcome));
     }
 
+    // The factory of the client, held while the request runs.
+    const std::shared_ptr<const MyHttpOverrides> m_factory;
     const std::chrono::milliseconds m_inactivityLimit;
     const qint64 m_maxBodyBytes;
     const Completion<HttpResponse> m_done;
@@ -317,5 +321,5 @@ void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse>
     }
 
     // The transfer belongs to the client it is given and ends by deleting it.
-    new Transfer(MyHttpOverrides::current().createHttpClient(), url, maxBodyBytes, context, std::move(done));
+    new Transfer(MyHttpOverrides::current(), url, maxBodyBytes, context, std::move(done));
 }

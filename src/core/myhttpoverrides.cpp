@@ -1,13 +1,18 @@
 #include "myhttpoverrides.h"
 
+#include <QMutex>
 #include <QNetworkAccessManager>
 
 namespace {
-std::unique_ptr<MyHttpOverrides> &installed()
+
+QMutex installedLock;
+
+std::shared_ptr<const MyHttpOverrides> &installed()
 {
-    static std::unique_ptr<MyHttpOverrides> overrides = std::make_unique<MyHttpOverrides>();
+    static std::shared_ptr<const MyHttpOverrides> overrides = std::make_shared<MyHttpOverrides>();
     return overrides;
 }
+
 } // namespace
 
 MyHttpOverrides::MyHttpOverrides(std::chrono::milliseconds inactivityLimit, std::chrono::milliseconds requestLimit)
@@ -23,10 +28,15 @@ QNetworkAccessManager *MyHttpOverrides::createHttpClient() const
 
 void MyHttpOverrides::install(std::unique_ptr<MyHttpOverrides> overrides)
 {
-    installed() = std::move(overrides);
+    std::shared_ptr<const MyHttpOverrides> replaced;
+    QMutexLocker lock(&installedLock);
+    // The one replaced goes outside the lock, once no request holds it.
+    replaced = std::exchange(installed(), std::move(overrides));
+    lock.unlock();
 }
 
-const MyHttpOverrides &MyHttpOverrides::current()
+std::shared_ptr<const MyHttpOverrides> MyHttpOverrides::current()
 {
-    return *installed();
+    QMutexLocker lock(&installedLock);
+    return installed();
 }

@@ -7,7 +7,9 @@ class QNetworkAccessManager;
 
 // The process-wide factory of HTTP clients, and the time limits of every request. Every request
 // makes a fresh client here and deletes it when the request has ended, so no connection is
-// reused between requests.
+// reused between requests. Installed before anything can make a request (a test may install
+// another between requests) and read from any thread: a request holds the factory it was made
+// with until it ends.
 class MyHttpOverrides {
 public:
     static constexpr std::chrono::milliseconds defaultInactivityLimit = std::chrono::seconds(30);
@@ -28,7 +30,7 @@ public:
     std::chrono::milliseconds requestLimit() const { return m_requestLimit; }
 
     static void install(std::unique_ptr<MyHttpOverrides> overrides);
-    static const MyHttpOverrides &current();
+    static std::shared_ptr<const MyHttpOverrides> current();
 
 private:
     std::chrono::milliseconds m_inactivityLimit;
