@@ -10,6 +10,7 @@ ZoomPanView {
     required property ForecastView view
     required property MyHomePageState home
     required property ForecastState forecastState
+    required property ChartClock clock
 
     objectName: "chart"
     maxScale: 5.0
@@ -18,6 +19,7 @@ ZoomPanView {
     Accessible.role: Accessible.Graphic
     Accessible.name: "График прогноза погоды"
     Accessible.description: (chart.view.runLine !== "" ? chart.view.runLine + ". " : "")
+        + (axis.reach !== "" ? axis.reach + ". " : "")
         + "Метеограмма на 48 часов для г. " + chart.forecastState.cityName
         + ". Плюс и минус меняют масштаб, ноль показывает весь график; F5 обновляет прогноз,"
         + " Ctrl+S сохраняет график в файл, Ctrl+C копирует его"
@@ -43,6 +45,8 @@ ZoomPanView {
         blendMode: BlendModeWidget.SourceOver
 
         Image {
+            id: image
+            objectName: "chartPicture"
             width: chart.width
             height: chart.height
             source: chart.view.image
@@ -50,6 +54,100 @@ ZoomPanView {
             // At its own size when it fits, scaled down evenly when it does not; never up.
             fillMode: implicitWidth <= width && implicitHeight <= height ? Image.Pad : Image.PreserveAspectFit
             smooth: true
+        }
+    }
+
+    ChartTimeAxis {
+        id: axis
+        view: chart.view
+        clock: chart.clock
+        pointerX: hover.hovered ? hover.point.position.x : (pictureSpace.held ? hold.point.position.x : -1)
+    }
+
+    // The shown picture's own pixels, laid over it: what is drawn here zoom and pan carry along.
+    Item {
+        id: pictureSpace
+
+        // Logical pixels per picture pixel, and one logical pixel on screen in picture pixels.
+        readonly property real pixel: image.implicitWidth > 0 ? image.paintedWidth / image.implicitWidth : 1
+        readonly property real onePixel: 1 / (pixel * chart.zoom)
+        // A finger held still on a touch screen, as the mouse hovers.
+        property bool held: false
+
+        x: (chart.width - image.paintedWidth) / 2
+        y: (chart.height - image.paintedHeight) / 2
+        width: image.implicitWidth
+        height: image.implicitHeight
+        scale: pixel
+        transformOrigin: Item.TopLeft
+
+        // The past, left of now: veiled, never beyond the now line.
+        Rectangle {
+            objectName: "pastVeil"
+            visible: axis.nowShown
+            x: axis.plot.x
+            y: axis.plot.y
+            width: axis.nowX - axis.plot.x
+            height: axis.plot.height
+            color: Qt.rgba(0.45, 0.45, 0.45, 0.22)
+        }
+
+        Rectangle {
+            objectName: "nowLine"
+            visible: axis.nowShown
+            width: 2 * pictureSpace.onePixel
+            x: axis.nowX - width / 2
+            y: axis.plot.y
+            height: axis.plot.height
+            color: "#e53935"
+        }
+
+        Rectangle {
+            objectName: "hourLine"
+            visible: axis.hourShown
+            width: pictureSpace.onePixel
+            x: axis.hourX - width / 2
+            y: axis.plot.y
+            height: axis.plot.height
+            color: "#37474f"
+        }
+
+        HoverHandler {
+            id: hover
+        }
+
+        TapHandler {
+            id: hold
+            acceptedDevices: PointerDevice.TouchScreen
+            onLongPressed: pictureSpace.held = true
+            onPressedChanged: {
+                if (!hold.pressed)
+                    pictureSpace.held = false;
+            }
+        }
+    }
+
+    // The hour under the pointer, at the top of the plot and never outside the view; drawn at its
+    // own size over the zoomed picture.
+    Rectangle {
+        objectName: "hourLabel"
+        parent: chart
+        visible: axis.hourShown
+        x: Math.max(0, Math.min(chart.width - width,
+            chart.offset.x + chart.zoom * (pictureSpace.x + pictureSpace.pixel * axis.hourX) - width / 2))
+        y: Math.max(4, chart.offset.y + chart.zoom * (pictureSpace.y + pictureSpace.pixel * axis.plot.y) + 4)
+        width: hourText.implicitWidth + 12
+        height: hourText.implicitHeight + 6
+        radius: 3
+        color: Qt.rgba(1, 1, 1, 0.92)
+        border.color: "#37474f"
+
+        Text {
+            id: hourText
+            anchors.centerIn: parent
+            text: axis.hourLabel
+            font.pixelSize: 12
+            color: "#263238"
         }
     }
 }
