@@ -64,13 +64,20 @@ ZoomPanView {
         pointerX: hover.hovered ? hover.point.position.x : (pictureSpace.held ? hold.point.position.x : -1)
     }
 
-    // The shown picture's own pixels, laid over it: what is drawn here zoom and pan carry along.
+    // Where a point of the shown picture is in the view, as zoom and pan have put it.
+    function viewX(x: real): real {
+        return chart.offset.x + chart.zoom * (pictureSpace.x + pictureSpace.pixel * x);
+    }
+    function viewY(y: real): real {
+        return chart.offset.y + chart.zoom * (pictureSpace.y + pictureSpace.pixel * y);
+    }
+
+    // The shown picture's own pixels, laid over it: zoom and pan carry what is drawn here.
     Item {
         id: pictureSpace
 
-        // Logical pixels per picture pixel, and one logical pixel on screen in picture pixels.
+        // Logical pixels per picture pixel.
         readonly property real pixel: image.implicitWidth > 0 ? image.paintedWidth / image.implicitWidth : 1
-        readonly property real onePixel: 1 / (pixel * chart.zoom)
         // A finger held still on a touch screen, as the mouse hovers.
         property bool held: false
 
@@ -81,7 +88,7 @@ ZoomPanView {
         scale: pixel
         transformOrigin: Item.TopLeft
 
-        // The past, left of now: veiled, never beyond the now line.
+        // The past, left of now: veiled up to the now line, never beyond it.
         Rectangle {
             objectName: "pastVeil"
             visible: axis.nowShown
@@ -90,26 +97,6 @@ ZoomPanView {
             width: axis.nowX - axis.plot.x
             height: axis.plot.height
             color: Qt.rgba(0.45, 0.45, 0.45, 0.22)
-        }
-
-        Rectangle {
-            objectName: "nowLine"
-            visible: axis.nowShown
-            width: 2 * pictureSpace.onePixel
-            x: axis.nowX - width / 2
-            y: axis.plot.y
-            height: axis.plot.height
-            color: "#e53935"
-        }
-
-        Rectangle {
-            objectName: "hourLine"
-            visible: axis.hourShown
-            width: pictureSpace.onePixel
-            x: axis.hourX - width / 2
-            y: axis.plot.y
-            height: axis.plot.height
-            color: "#37474f"
         }
 
         HoverHandler {
@@ -127,27 +114,52 @@ ZoomPanView {
         }
     }
 
-    // The hour under the pointer, at the top of the plot and never outside the view; drawn at its
-    // own size over the zoomed picture.
-    Rectangle {
-        objectName: "hourLabel"
+    // The lines and the label in the view's own pixels, placed through zoom and pan: whole pixels
+    // wide at every zoom, on both renderers (the software one drops a fractional pixel's column).
+    Item {
         parent: chart
-        visible: axis.hourShown
-        x: Math.max(0, Math.min(chart.width - width,
-            chart.offset.x + chart.zoom * (pictureSpace.x + pictureSpace.pixel * axis.hourX) - width / 2))
-        y: Math.max(4, chart.offset.y + chart.zoom * (pictureSpace.y + pictureSpace.pixel * axis.plot.y) + 4)
-        width: hourText.implicitWidth + 12
-        height: hourText.implicitHeight + 6
-        radius: 3
-        color: Qt.rgba(1, 1, 1, 0.92)
-        border.color: "#37474f"
+        width: chart.width
+        height: chart.height
 
-        Text {
-            id: hourText
-            anchors.centerIn: parent
-            text: axis.hourLabel
-            font.pixelSize: 12
-            color: "#263238"
+        Rectangle {
+            objectName: "nowLine"
+            visible: axis.nowShown
+            x: Math.round(chart.viewX(axis.nowX)) - 1
+            y: chart.viewY(axis.plot.top)
+            width: 2
+            height: chart.viewY(axis.plot.bottom) - y
+            color: "#e53935"
+        }
+
+        Rectangle {
+            objectName: "hourLine"
+            visible: axis.hourShown
+            x: Math.floor(chart.viewX(axis.hourX))
+            y: chart.viewY(axis.plot.top)
+            width: 1
+            height: chart.viewY(axis.plot.bottom) - y
+            color: "#37474f"
+        }
+
+        // The hour under the pointer, at the top of the plot and never outside the view.
+        Rectangle {
+            objectName: "hourLabel"
+            visible: axis.hourShown
+            x: Math.max(0, Math.min(chart.width - width, chart.viewX(axis.hourX) - width / 2))
+            y: Math.max(4, chart.viewY(axis.plot.top) + 4)
+            width: hourText.implicitWidth + 12
+            height: hourText.implicitHeight + 6
+            radius: 3
+            color: Qt.rgba(1, 1, 1, 0.92)
+            border.color: "#37474f"
+
+            Text {
+                id: hourText
+                anchors.centerIn: parent
+                text: axis.hourLabel
+                font.pixelSize: 12
+                color: "#263238"
+            }
         }
     }
 }
