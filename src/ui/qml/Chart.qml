@@ -72,7 +72,7 @@ ZoomPanView {
         return chart.offset.y + chart.zoom * (pictureSpace.y + pictureSpace.pixel * y);
     }
 
-    // The shown picture's own pixels, laid over it: zoom and pan carry what is drawn here.
+    // The shown picture's own pixels, laid over it, where the pointer is read.
     Item {
         id: pictureSpace
 
@@ -87,17 +87,6 @@ ZoomPanView {
         height: image.implicitHeight
         scale: pixel
         transformOrigin: Item.TopLeft
-
-        // The past, left of now: veiled up to the now line, never beyond it.
-        Rectangle {
-            objectName: "pastVeil"
-            visible: axis.nowShown
-            x: axis.plot.x
-            y: axis.plot.y
-            width: axis.nowX - axis.plot.x
-            height: axis.plot.height
-            color: Qt.rgba(0.45, 0.45, 0.45, 0.22)
-        }
 
         HoverHandler {
             id: hover
@@ -114,12 +103,24 @@ ZoomPanView {
         }
     }
 
-    // The lines and the label in the view's own pixels, placed through zoom and pan: whole pixels
-    // wide at every zoom, on both renderers (the software one drops a fractional pixel's column).
+    // What the chart draws of its hours, in the view's own pixels, placed through zoom and pan:
+    // lines whole pixels wide at every zoom on both renderers (the software one drops a column of a
+    // line on a fractional pixel), and a frame at rest only when now has moved a whole pixel.
     Item {
         parent: chart
         width: chart.width
         height: chart.height
+
+        // The past, left of now: veiled up to the middle of the now line, never beyond it.
+        Rectangle {
+            objectName: "pastVeil"
+            visible: axis.nowShown
+            x: chart.viewX(axis.plot.left)
+            y: chart.viewY(axis.plot.top)
+            width: Math.round(chart.viewX(axis.nowX)) - x
+            height: chart.viewY(axis.plot.bottom) - y
+            color: Qt.rgba(0.45, 0.45, 0.45, 0.22)
+        }
 
         Rectangle {
             objectName: "nowLine"
