@@ -80,6 +80,14 @@ def measure_all(launches, runs):
             for zoom, frames in costs.items():
                 for cost in frames:
                     collected.add(f"frames {renderer} {zoom:g}", {"ms": cost})
+        progress(f"run {run}/{runs}: the pointer moving over the chart")
+        for renderer in RENDERERS:
+            frames = attempt(f"pointer {renderer}", lambda: measures.pointer_move_run(launches, renderer))
+            if frames is not None:
+                collected.add(f"pointer slow {renderer}", {"count": sum(cost > measures.FRAME_BUDGET_MS
+                                                                        for cost in frames)})
+                for cost in frames:
+                    collected.add(f"pointer {renderer}", {"ms": cost})
     progress("the kept charts' folder after 30 towns")
     take(collected, "kept folder", lambda: measures.kept_charts_folder_run(launches))
     progress("picture pipeline")

@@ -2,6 +2,7 @@
 #include "runningapp.h"
 
 #include <QAccessible>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -97,6 +98,8 @@ private Q_SLOTS:
             QCOMPARE(node->name, item.name);
         }
         QVERIFY(byObjectName(nodes, QStringLiteral("chart"))->description.contains(QStringLiteral("Калининград")));
+        // The test's clock stands a year before the stand-in's run: no now on the chart, no words of it.
+        QVERIFY(!byObjectName(nodes, QStringLiteral("chart"))->description.contains(QStringLiteral("Прогноз ещё")));
         QVERIFY(!byObjectName(nodes, QStringLiteral("menuButton"))->description.isEmpty());
         // The progress indicator and the error icon are not shown, so a screen reader skips them.
         QVERIFY(!byObjectName(nodes, QStringLiteral("progress")));
@@ -107,6 +110,24 @@ private Q_SLOTS:
         QCOMPARE(app().item(QStringLiteral("menuButton"))->property("toolTip").toString(), QStringLiteral("Меню"));
         QCOMPARE(app().item(QStringLiteral("removeButton"))->property("toolTip").toString(),
             QStringLiteral("Убрать рекламу"));
+    }
+
+    // How far the forecast reaches beyond now, for those who do not see the now line: the
+    // stand-in's latest run is 4 to 10 hours old, and its picture's axis ends 60 hours after it.
+    void theChartSaysHowFarItsForecastReaches()
+    {
+        app().clock().setMillis(QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(app().start());
+        QTRY_COMPARE(home().forecast()->status(), ForecastView::Status::Chart);
+        QTRY_VERIFY(app().findItem(QStringLiteral("chart")));
+        const QString description = byObjectName(tree(), QStringLiteral("chart"))->description;
+
+        static const QRegularExpression reach(QStringLiteral(
+            R"(^Расчёт \d\d\.\d\d\.\d{4} \d\d UTC · загружен в \d\d:\d\d\. )"
+            R"(Прогноз ещё на (\d+) ч, до (пн|вт|ср|чт|пт|сб|вс) \d\d\.\d\d, \d\d:00\. Метеограмма на 48 часов)"));
+        const QRegularExpressionMatch match = reach.match(description);
+        QVERIFY2(match.hasMatch(), qPrintable(description));
+        QVERIFY2(match.captured(1).toInt() >= 50 && match.captured(1).toInt() <= 56, qPrintable(description));
     }
 
     void failedLoad()

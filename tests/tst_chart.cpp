@@ -12,12 +12,46 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace {
 
 // The header band of the stand-in's pictures is this orange.
 bool isBandOrange(QRgb pixel)
 {
     return qAbs(qRed(pixel) - 0xFF) < 8 && qAbs(qGreen(pixel) - 0x8C) < 8 && qBlue(pixel) < 8;
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 170 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+bool isWhite(QRgb pixel)
+{
+    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
+}
+
+// The light grey of the past over the picture's white.
+bool isVeiled(QRgb pixel)
+{
+    return qGray(pixel) > 170 && qGray(pixel) < 240 && qAbs(qRed(pixel) - qBlue(pixel)) < 12;
+}
+
+// A column of the picture in [from, to] that is white around `row`, so that what the window shows
+// there is what the chart draws over the picture.
+int whiteColumn(const QImage &picture, int row, int from, int to)
+{
+    for (int x = from; x <= to; ++x) {
+        bool white = true;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx)
+                white = white && isWhite(picture.pixel(x + dx, row + dy));
+        }
+        if (white)
+            return x;
+    }
+    qFatal("no white column in %d..%d", from, to);
 }
 
 int bandPixels(const QImage &image)
@@ -42,6 +76,8 @@ private:
     QQuickWindow *m_window = nullptr;
     bool m_htmlPictures = false;
     int m_updateInfoDelayMs = 0;
+    int m_pictureWidth = 540;
+    QString m_runStamp; // empty: the stand-in's latest run
 
     MyHomePageState &home() { return m_app->home(); }
     ForecastView::Status status() { return m_app->shownStatus(); }
@@ -51,9 +87,13 @@ private:
     // the update-info document back.
     [[nodiscard]] bool launch()
     {
-        const StandInServer::Handler service = MeteogramStandIn::handler();
+        MeteogramStandIn::Options options;
+        options.pictureWidth = m_pictureWidth;
+        const StandInServer::Handler service = MeteogramStandIn::handler(options);
         m_app->server().setHandler([this, service](const StandInRequest &request) {
             StandInResponse response = service(request);
+            if (!m_runStamp.isEmpty() && request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
+                response = StandInResponse::ok("text/html; charset=utf-8", MeteogramStandIn::page(m_runStamp));
             if (m_htmlPictures && request.url().path() == QLatin1String(MeteogramStandIn::picturePath))
                 response = StandInResponse::ok("image/png", "<html>busy</html>");
             if (request.url().path() == QLatin1String(MeteogramStandIn::updateInfoPath))
@@ -93,6 +133,24 @@ private:
         return QDateTime::fromMSecsSinceEpoch(m_app->clock().nowMillis(), QTimeZone::systemTimeZone()).toString(format);
     }
 
+    // Where a point of the shown picture is in the window, in its pixels.
+    QPointF pictureToScene(qreal x, qreal y) const
+    {
+        QQuickItem *image = m_app->item(QStringLiteral("chartPicture"));
+        const qreal width = image->property("paintedWidth").toReal();
+        const qreal height = image->property("paintedHeight").toReal();
+        const qreal scale = width / image->implicitWidth();
+        return image->mapToScene(
+            QPointF((image->width() - width) / 2 + x * scale, (image->height() - height) / 2 + y * scale));
+    }
+
+    // The window's pixel that shows a point of the picture.
+    QRgb shownPixel(const QImage &shot, qreal x, qreal y) const
+    {
+        const QPointF at = pictureToScene(x, y) * m_window->devicePixelRatio();
+        return shot.pixel(int(std::floor(at.x())), int(std::floor(at.y())));
+    }
+
     QPoint chartCentre() const
     {
         ZoomPanView *view = chart();
@@ -116,6 +174,8 @@ private Q_SLOTS:
     {
         m_htmlPictures = false;
         m_updateInfoDelayMs = 0;
+        m_pictureWidth = 540;
+        m_runStamp.clear();
         m_app = std::make_unique<RunningApp>();
     }
 
@@ -244,6 +304,59 @@ private Q_SLOTS:
         QVERIFY(chartDrawn());
         QCOMPARE(home().forecast()->shown().pictureSize.height(), 660);
         QTRY_COMPARE(bandPixels(m_window->grabWindow()), 0);
+    }
+
+    // Now on the service's hour axis, 10 h after the run: the red line at its column with the past
+    // veiled left of it; and the hour under the mouse, or under a finger held still.
+    void nowLineAndTheHourUnderThePointer_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<qreal>("sixteenHoursX"); // 22:00 UTC
+        QTest::newRow("540") << 540 << 125 << 168.0;
+        QTest::newRow("630") << 630 << 126 << 164.5;
+    }
+
+    void nowLineAndTheHourUnderThePointer()
+    {
+        QFETCH(int, width);
+        QFETCH(int, column);
+        QFETCH(qreal, sixteenHoursX);
+        m_pictureWidth = width;
+        m_runStamp = QStringLiteral("2026121506");
+        m_app->clock().setMillis(Forecast::runTimeOf(m_runStamp)->addSecs(10 * 3600).toMSecsSinceEpoch());
+        QVERIFY(start());
+        QVERIFY(chartDrawn());
+
+        const QImage picture = home().forecast()->shown().image.image();
+        const int row = 120 + width * 100 / 540; // in the first panel
+        QImage shot;
+        QTRY_VERIFY((shot = m_window->grabWindow(), isRed(shownPixel(shot, column + 0.5, row))));
+        const int past = whiteColumn(picture, row, 80, column - 6);
+        const int future = whiteColumn(picture, row, column + 6, column + 150);
+        QVERIFY(isVeiled(shownPixel(shot, past + 0.5, row)));
+        QVERIFY(isWhite(shownPixel(shot, future + 0.5, row)));
+
+        // Xvfb starts with the pointer in the middle of the screen, over the chart.
+        QTest::mouseMove(m_window, pictureToScene(-20, row).toPoint());
+        QQuickItem *label = m_app->item(QStringLiteral("hourLabel"));
+        const auto labelText = [label] { return label->childItems().constFirst()->property("text").toString(); };
+        QTRY_VERIFY(!label->isVisible());
+        const QPoint hourPoint = pictureToScene(sixteenHoursX, row).toPoint();
+        QTest::mouseMove(m_window, hourPoint);
+        QTRY_VERIFY(label->isVisible());
+        QVERIFY2(labelText().endsWith(QStringLiteral("(22:00 UTC)")), qPrintable(labelText()));
+        QVERIFY(m_app->item(QStringLiteral("hourLine"))->isVisible());
+        // The label goes when the pointer leaves the picture.
+        QTest::mouseMove(m_window, pictureToScene(-20, row).toPoint());
+        QTRY_VERIFY(!label->isVisible());
+
+        QPointingDevice *touchScreen = QTest::createTouchDevice();
+        QTest::touchEvent(m_window, touchScreen).press(0, hourPoint);
+        QTRY_VERIFY(label->isVisible());
+        QVERIFY(labelText().endsWith(QStringLiteral("(22:00 UTC)")));
+        QTest::touchEvent(m_window, touchScreen).release(0, hourPoint);
+        QTRY_VERIFY(!label->isVisible());
     }
 
     // A place's last chart shows under the progress indicator while the next run's load runs,

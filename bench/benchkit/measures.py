@@ -343,6 +343,24 @@ def pan_zoom_run(launches, renderer, zooms, settle_s=1.0):
         return costs
 
 
+def pointer_move_run(launches, renderer, seconds=4.0, stride=4, settle_s=1.0):
+    """Frame costs (ms) while the pointer moves across the chart for `seconds`, one step per 60 Hz
+    frame, with a renderer of RENDERERS: the hour under the pointer follows it, and its label
+    moves at each new hour. The stand-in's run is a few hours old, so the now line shows too."""
+    with Xvfb() as display, _app_with_standin(launches, display.name, 0, renderer=renderer) as (app, _):
+        _, shown = _chart(app)
+        _sleep_until(app, shown + settle_s)
+        window = XInput(display.name, app.pid)
+        x, y = CHART_POINT
+        steps = int(seconds * 60)
+        # Back and forth over 240 px, some 35 hours of the picture.
+        path = [(x - 120 + abs((step * stride) % 480 - 240), y) for step in range(steps)]
+        start = app.now()
+        window.hover(path)
+        return [int(FRAME_COST.search(line.text).group(1))
+                for line in app.lines(FRAME_COST.pattern, start, app.now())]
+
+
 def _wheel_clicks_for(zoom):
     clicks = 0
     while WHEEL_STEP ** clicks < zoom - 1e-9:

@@ -197,6 +197,15 @@ def _frames(collected):
             frames = len(collected.runs.get(key, []))
             rows.append(Row(f"frame cost, zoom + pan {zoom}x, {RENDERER_NAMES[renderer]} ({frames} frames)",
                             collected.summary(key, "ms"), "ms"))
+    for renderer in RENDERERS:
+        key = f"pointer {renderer}"
+        frames = len(collected.runs.get(key, []))
+        rows += [
+            Row(f"frame cost, pointer moving over the chart, {RENDERER_NAMES[renderer]} ({frames} frames)",
+                collected.summary(key, "ms"), "ms"),
+            Row(f"frames over 16 ms, pointer moving over the chart (4 s), {RENDERER_NAMES[renderer]}",
+                collected.summary(f"pointer slow {renderer}", "count"), "", None, "0", 0),
+        ]
     return rows
 
 

@@ -41,6 +41,13 @@ class XInput:
         self._run(["mousemove", "--window", self.window, str(x), str(y),
                    "click", "--repeat", str(clicks), "--delay", "50", "4"])
 
+    def hover(self, points):
+        """The pointer moved through window points with no button pressed, one per 60 Hz frame."""
+        chain = []
+        for x, y in points:
+            chain += ["mousemove", "--window", self.window, str(x), str(y), "sleep", f"{FRAME_S:.4f}"]
+        self._run(chain)
+
     def drag(self, points):
         """A left-button drag through window points, one point per 60 Hz frame."""
         chain = ["mousemove", "--window", self.window, *map(str, points[0]), "mousedown", "1"]

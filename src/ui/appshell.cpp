@@ -29,6 +29,7 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const QStr
     , m_refresh(m_client, m_home, m_settings.refreshInterval)
     , m_links(m_settings.storeUrl, m_settings.webUrl, m_settings.downloadUrl, *m_launcher)
     , m_exporter(m_state, clock)
+    , m_chartClock(clock)
 {
     connect(&m_cities, &CityChooser::chosen, &m_home, &MyHomePageState::choosePlace);
     connect(&m_updateNotice, &UpdateNotice::updateInfoArrived, this, [this] {
@@ -60,6 +61,7 @@ QQuickWindow *AppShell::build()
         { QStringLiteral("cities"), QVariant::fromValue(&m_cities) },
         { QStringLiteral("links"), QVariant::fromValue(&m_links) },
         { QStringLiteral("exporter"), QVariant::fromValue(&m_exporter) },
+        { QStringLiteral("chartClock"), QVariant::fromValue(&m_chartClock) },
     });
     m_engine.load(mainQml);
     m_ui.reset();

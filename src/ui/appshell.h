@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chartcache.h"
+#include "chartclock.h"
 #include "chartexporter.h"
 #include "citychooser.h"
 #include "desktopurllauncher.h"
@@ -76,6 +77,7 @@ private:
     CityChooser m_cities;
     LinkOpener m_links;
     ChartExporter m_exporter;
+    ChartClock m_chartClock;
     DialogTexts m_dialogTexts;
     QQmlApplicationEngine m_engine;
     // The window's QML from start() to build(): compiled, nothing made.

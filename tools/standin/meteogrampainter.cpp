@@ -16,7 +16,7 @@ constexpr double twoPi = 2 * std::numbers::pi;
 const QColor headerColor(0xFF, 0x8C, 0x00);
 const QColor gridColor(0xDC, 0xDC, 0xDC);
 const QColor midnightColor(0xB0, 0xB0, 0xB0);
-const QColor frameColor(0x90, 0x90, 0x90);
+const QColor frameColor(0x30, 0x30, 0x30);
 const QColor labelColor(0x40, 0x40, 0x40);
 const QColor temperatureColor(0xD0, 0x10, 0x10);
 const QColor dewPointColor(0x10, 0x80, 0x30);
@@ -25,8 +25,6 @@ const QColor windColor(0x20, 0x20, 0x60);
 
 // Where the panels sit in a 540-wide chart, below the header band; other widths scale.
 constexpr double titleHeight = 34;
-constexpr double marginLeft = 58;
-constexpr double marginRight = 24;
 constexpr double panelGap = 12;
 constexpr std::array<double, 5> panelHeights = { 126, 76, 76, 70, 72 };
 
@@ -42,6 +40,7 @@ MeteogramPainter::MeteogramPainter(const QString &row, const QString &col, const
     , m_col(orUnknown(col))
     , m_stamp(orUnknown(stamp))
     , m_width(width)
+    , m_axis(axisOf(width))
     , m_scale(width / baseWidth)
 {
     // Hour of the run from YYYYMMDDHH; anything else starts the time axis at 00 UTC.
@@ -67,20 +66,21 @@ QImage MeteogramPainter::paint() const
     paintHeader(painter);
 
     const double s = m_scale;
-    const double left = marginLeft * s;
-    const double width = m_width - (marginLeft + marginRight) * s;
+    // Panels span from the middle of one frame column to the middle of the other, on whole rows.
+    const double left = m_axis.leftColumn + 0.5;
+    const double width = m_axis.rightColumn - m_axis.leftColumn;
     paintTitle(painter, QRectF(left, headerHeight, width, titleHeight * s));
 
     std::array<QRectF, panelHeights.size()> panels;
     double top = headerHeight + titleHeight * s;
     for (size_t i = 0; i < panels.size(); ++i) {
-        panels[i] = QRectF(left, top, width, panelHeights[i] * s);
+        panels[i] = QRectF(left, std::round(top) + 0.5, width, std::round(panelHeights[i] * s));
         top += (panelHeights[i] + panelGap) * s;
     }
 
-    double coldest = temperature(0);
+    double coldest = temperature(m_axis.firstHour);
     double warmest = coldest;
-    for (int hour = 0; hour <= hours; ++hour) {
+    for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
         coldest = std::min({ coldest, temperature(hour), dewPoint(hour) });
         warmest = std::max({ warmest, temperature(hour), dewPoint(hour) });
     }
@@ -101,8 +101,19 @@ QImage MeteogramPainter::paint() const
     paintWind(painter, panels[3]);
     paintPanel(painter, panels[4], QStringLiteral("Cloud cover: high, mid, low"), unitScale);
     paintClouds(painter, panels[4]);
+    // Last, so that nothing drawn in a panel lightens its frame.
+    for (const QRectF &panel : panels)
+        paintFrame(painter, panel);
     paintTimeAxis(painter, panels.back());
     return image;
+}
+
+MeteogramPainter::Axis MeteogramPainter::axisOf(int width)
+{
+    if (width == 630)
+        return { 68, 561, 1, 78 };
+    const double s = width / baseWidth;
+    return { int(std::lround(62 * s)), int(std::lround(477 * s)), 1, 60 };
 }
 
 void MeteogramPainter::paintHeader(QPainter &painter) const
@@ -137,17 +148,25 @@ void MeteogramPainter::paintPanel(QPainter &painter, const QRectF &area, const Q
                 Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
         }
     }
-    for (int hour = 0; hour <= hours; hour += 3) {
+    for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
+        if ((m_runHour + hour) % 3 != 0)
+            continue;
         const bool midnight = (m_runHour + hour) % 24 == 0;
         painter.setPen(QPen(midnight ? midnightColor : gridColor, midnight ? 1.5 * s : 1));
         painter.drawLine(QPointF(x(area, hour), area.top()), QPointF(x(area, hour), area.bottom()));
     }
-    painter.setPen(QPen(frameColor, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area);
     painter.setPen(labelColor);
     painter.setFont(font(10, true));
     painter.drawText(area.adjusted(4 * s, 2 * s, 0, 0), Qt::AlignLeft | Qt::AlignTop, label);
+}
+
+void MeteogramPainter::paintFrame(QPainter &painter, const QRectF &area)
+{
+    const QRect frame(int(area.left()), int(area.top()), int(area.width()) + 1, int(area.height()) + 1);
+    painter.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), frameColor);
+    painter.fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), frameColor);
+    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), frameColor);
+    painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), frameColor);
 }
 
 void MeteogramPainter::paintTimeAxis(QPainter &painter, const QRectF &panel) const
@@ -155,7 +174,11 @@ void MeteogramPainter::paintTimeAxis(QPainter &painter, const QRectF &panel) con
     const double s = m_scale;
     painter.setPen(labelColor);
     painter.setFont(font(10));
-    for (int hour = 0; hour <= hours; hour += 6) {
+    painter.drawText(QRectF(panel.left() - 54 * s, panel.bottom() + 2 * s, 50 * s, 14 * s),
+        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("UTC"));
+    for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
+        if ((m_runHour + hour) % 6 != 0)
+            continue;
         const QRectF box(x(panel, hour) - 12 * s, panel.bottom() + 2 * s, 24 * s, 14 * s);
         painter.drawText(
             box, Qt::AlignCenter, QStringLiteral("%1").arg((m_runHour + hour) % 24, 2, 10, QLatin1Char('0')));
@@ -166,10 +189,10 @@ void MeteogramPainter::paintTemperature(QPainter &painter, const QRectF &area, c
 {
     QPainterPath air;
     QPainterPath dew;
-    for (int hour = 0; hour <= hours; ++hour) {
+    for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
         const QPointF airPoint(x(area, hour), y(area, scale, temperature(hour)));
         const QPointF dewPointAt(x(area, hour), y(area, scale, dewPoint(hour)));
-        if (hour == 0) {
+        if (hour == m_axis.firstHour) {
             air.moveTo(airPoint);
             dew.moveTo(dewPointAt);
         } else {
@@ -186,8 +209,8 @@ void MeteogramPainter::paintTemperature(QPainter &painter, const QRectF &area, c
 
 void MeteogramPainter::paintPrecipitation(QPainter &painter, const QRectF &area, const Scale &scale) const
 {
-    const double barWidth = area.width() / hours * 0.8;
-    for (int hour = 0; hour < hours; ++hour) {
+    const double barWidth = area.width() / (m_axis.lastHour - m_axis.firstHour) * 0.8;
+    for (int hour = m_axis.firstHour; hour < m_axis.lastHour; ++hour) {
         const double amount = std::min(precipitation(hour + 0.5), scale.max);
         if (amount <= 0)
             continue;
@@ -200,8 +223,8 @@ void MeteogramPainter::paintPrecipitation(QPainter &painter, const QRectF &area,
 void MeteogramPainter::paintPressure(QPainter &painter, const QRectF &area, const Scale &scale) const
 {
     QPainterPath line;
-    line.moveTo(x(area, 0), y(area, scale, pressure(0)));
-    for (int hour = 1; hour <= hours; ++hour)
+    line.moveTo(x(area, m_axis.firstHour), y(area, scale, pressure(m_axis.firstHour)));
+    for (int hour = m_axis.firstHour + 1; hour <= m_axis.lastHour; ++hour)
         line.lineTo(x(area, hour), y(area, scale, pressure(hour)));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 1.5 * m_scale));
@@ -212,7 +235,7 @@ void MeteogramPainter::paintWind(QPainter &painter, const QRectF &area) const
 {
     const double s = m_scale;
     painter.setFont(font(9));
-    for (int hour = 3; hour < hours; hour += 3) {
+    for (int hour = 3; hour < m_axis.lastHour; hour += 3) {
         // The arrow points where the wind blows to; its length follows the speed.
         const double speed = windSpeed(hour);
         const double angle = windDirection(hour);
@@ -235,13 +258,14 @@ void MeteogramPainter::paintClouds(QPainter &painter, const QRectF &area) const
 {
     const double s = m_scale;
     const double rowHeight = (area.height() - 16 * s) / 3;
-    const double blockWidth = area.width() / hours * 3;
     for (int layer = 0; layer < 3; ++layer) {
         const double top = area.top() + 16 * s + layer * rowHeight;
-        for (int hour = 0; hour < hours; hour += 3) {
+        // Three-hour blocks from the run on, cut to the axis.
+        for (int hour = 0; hour < m_axis.lastHour; hour += 3) {
+            const double from = x(area, std::max(hour, m_axis.firstHour));
+            const double to = x(area, std::min(hour + 3, m_axis.lastHour));
             const int grey = int(std::lround(235 - 150 * cloudCover(layer, hour + 1.5)));
-            painter.fillRect(
-                QRectF(x(area, hour) + 1, top + 1, blockWidth - 2, rowHeight - 2), QColor(grey, grey, grey));
+            painter.fillRect(QRectF(from + 1, top + 1, to - from - 2, rowHeight - 2), QColor(grey, grey, grey));
         }
     }
 }
@@ -292,9 +316,9 @@ QFont MeteogramPainter::font(double pixelSize, bool bold) const
     return font;
 }
 
-double MeteogramPainter::x(const QRectF &area, double hour)
+double MeteogramPainter::x(const QRectF &area, double hour) const
 {
-    return area.left() + area.width() * hour / hours;
+    return area.left() + area.width() * (hour - m_axis.firstHour) / (m_axis.lastHour - m_axis.firstHour);
 }
 
 double MeteogramPainter::y(const QRectF &area, const Scale &scale, double value)

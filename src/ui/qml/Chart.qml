@@ -10,6 +10,7 @@ ZoomPanView {
     required property ForecastView view
     required property MyHomePageState home
     required property ForecastState forecastState
+    required property ChartClock clock
 
     objectName: "chart"
     maxScale: 5.0
@@ -18,6 +19,7 @@ ZoomPanView {
     Accessible.role: Accessible.Graphic
     Accessible.name: "График прогноза погоды"
     Accessible.description: (chart.view.runLine !== "" ? chart.view.runLine + ". " : "")
+        + (axis.reach !== "" ? axis.reach + ". " : "")
         + "Метеограмма на 48 часов для г. " + chart.forecastState.cityName
         + ". Плюс и минус меняют масштаб, ноль показывает весь график; F5 обновляет прогноз,"
         + " Ctrl+S сохраняет график в файл, Ctrl+C копирует его"
@@ -43,6 +45,8 @@ ZoomPanView {
         blendMode: BlendModeWidget.SourceOver
 
         Image {
+            id: image
+            objectName: "chartPicture"
             width: chart.width
             height: chart.height
             source: chart.view.image
@@ -50,6 +54,113 @@ ZoomPanView {
             // At its own size when it fits, scaled down evenly when it does not; never up.
             fillMode: implicitWidth <= width && implicitHeight <= height ? Image.Pad : Image.PreserveAspectFit
             smooth: true
+        }
+    }
+
+    ChartTimeAxis {
+        id: axis
+        view: chart.view
+        clock: chart.clock
+        pointerX: hover.hovered ? hover.point.position.x : (pictureSpace.held ? hold.point.position.x : -1)
+    }
+
+    // Where a point of the shown picture is in the view, as zoom and pan have put it.
+    function viewX(x: real): real {
+        return chart.offset.x + chart.zoom * (pictureSpace.x + pictureSpace.pixel * x);
+    }
+    function viewY(y: real): real {
+        return chart.offset.y + chart.zoom * (pictureSpace.y + pictureSpace.pixel * y);
+    }
+
+    // The shown picture's own pixels, laid over it, where the pointer is read.
+    Item {
+        id: pictureSpace
+
+        // Logical pixels per picture pixel.
+        readonly property real pixel: image.implicitWidth > 0 ? image.paintedWidth / image.implicitWidth : 1
+        // A finger held still on a touch screen, as the mouse hovers.
+        property bool held: false
+
+        x: (chart.width - image.paintedWidth) / 2
+        y: (chart.height - image.paintedHeight) / 2
+        width: image.implicitWidth
+        height: image.implicitHeight
+        scale: pixel
+        transformOrigin: Item.TopLeft
+
+        HoverHandler {
+            id: hover
+        }
+
+        TapHandler {
+            id: hold
+            acceptedDevices: PointerDevice.TouchScreen
+            onLongPressed: pictureSpace.held = true
+            onPressedChanged: {
+                if (!hold.pressed)
+                    pictureSpace.held = false;
+            }
+        }
+    }
+
+    // What the chart draws of its hours, in the view's own pixels, placed through zoom and pan:
+    // lines whole pixels wide at every zoom on both renderers (the software one drops a column of a
+    // line on a fractional pixel), and a frame at rest only when now has moved a whole pixel.
+    Item {
+        parent: chart
+        width: chart.width
+        height: chart.height
+
+        // The past, left of now: veiled up to the middle of the now line, never beyond it.
+        Rectangle {
+            objectName: "pastVeil"
+            visible: axis.nowShown
+            x: chart.viewX(axis.plot.left)
+            y: chart.viewY(axis.plot.top)
+            width: Math.round(chart.viewX(axis.nowX)) - x
+            height: chart.viewY(axis.plot.bottom) - y
+            color: Qt.rgba(0.45, 0.45, 0.45, 0.22)
+        }
+
+        Rectangle {
+            objectName: "nowLine"
+            visible: axis.nowShown
+            x: Math.round(chart.viewX(axis.nowX)) - 1
+            y: chart.viewY(axis.plot.top)
+            width: 2
+            height: chart.viewY(axis.plot.bottom) - y
+            color: "#e53935"
+        }
+
+        Rectangle {
+            objectName: "hourLine"
+            visible: axis.hourShown
+            x: Math.floor(chart.viewX(axis.hourX))
+            y: chart.viewY(axis.plot.top)
+            width: 1
+            height: chart.viewY(axis.plot.bottom) - y
+            color: "#37474f"
+        }
+
+        // The hour under the pointer, at the top of the plot and never outside the view.
+        Rectangle {
+            objectName: "hourLabel"
+            visible: axis.hourShown
+            x: Math.max(0, Math.min(chart.width - width, chart.viewX(axis.hourX) - width / 2))
+            y: Math.max(4, chart.viewY(axis.plot.top) + 4)
+            width: hourText.implicitWidth + 12
+            height: hourText.implicitHeight + 6
+            radius: 3
+            color: Qt.rgba(1, 1, 1, 0.92)
+            border.color: "#37474f"
+
+            Text {
+                id: hourText
+                anchors.centerIn: parent
+                text: axis.hourLabel
+                font.pixelSize: 12
+                color: "#263238"
+            }
         }
     }
 }

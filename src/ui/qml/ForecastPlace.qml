@@ -9,6 +9,7 @@ Item {
 
     required property MyHomePageState home
     required property ForecastState forecastState
+    required property ChartClock chartClock
     property ForecastView view: home.forecast
     // The chart's zoom-and-pan view while a chart is shown (for the keyboard's zoom keys).
     readonly property ZoomPanView chart: chartLoader.item as ZoomPanView
@@ -29,7 +30,8 @@ Item {
             composedView = wantedView;
             composedImage = wantedImage;
             if (wantedView !== null)
-                setSource("Chart.qml", {"view": wantedView, "home": place.home, "forecastState": place.forecastState});
+                setSource("Chart.qml", {"view": wantedView, "home": place.home, "forecastState": place.forecastState,
+                                        "clock": place.chartClock});
             else
                 setSource("");
         }

@@ -15,6 +15,7 @@ Item {
     required property CityChooser cities
     required property LinkOpener links
     required property ChartExporter exporter
+    required property ChartClock chartClock
 
     objectName: "homePage"
 
@@ -127,6 +128,7 @@ Item {
             height: parent.height - heading.height - runLine.height
             home: page.home
             forecastState: page.forecastState
+            chartClock: page.chartClock
         }
     }
 

@@ -10,6 +10,7 @@ ApplicationWindow {
     required property CityChooser cities
     required property LinkOpener links
     required property ChartExporter exporter
+    required property ChartClock chartClock
 
     // Shown by the home screen's set-up: nothing is drawn before the home screen exists.
     visible: false
@@ -28,5 +29,6 @@ ApplicationWindow {
         cities: window.cities
         links: window.links
         exporter: window.exporter
+        chartClock: window.chartClock
     }
 }

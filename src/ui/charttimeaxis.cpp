@@ -1,0 +1,108 @@
+#include "charttimeaxis.h"
+
+#include "charttimetexts.h"
+
+namespace {
+
+// Sets a property's value and says so only when it changed: a frame is drawn for each change.
+template <typename T, typename Signal> void assign(ChartTimeAxis *axis, T &member, const T &value, Signal changed)
+{
+    if (member == value)
+        return;
+    member = value;
+    Q_EMIT(axis->*changed)();
+}
+
+} // namespace
+
+ChartTimeAxis::ChartTimeAxis(QObject *parent)
+    : QObject(parent)
+{
+    // The line moves about a pixel in ten minutes: a wake-up a few seconds late shows nothing.
+    m_minute.setTimerType(Qt::CoarseTimer);
+    m_minute.setSingleShot(true);
+    connect(&m_minute, &QTimer::timeout, this, &ChartTimeAxis::refresh);
+}
+
+void ChartTimeAxis::setView(ForecastView *view)
+{
+    if (view == m_view)
+        return;
+    if (m_view)
+        disconnect(m_view, nullptr, this, nullptr);
+    m_view = view;
+    if (m_view)
+        connect(m_view, &ForecastView::composed, this, [this] { setForecast(m_view->shown()); });
+    Q_EMIT viewChanged();
+    setForecast(m_view ? m_view->shown() : Forecast());
+}
+
+void ChartTimeAxis::setClock(ChartClock *clock)
+{
+    if (clock == m_clock)
+        return;
+    m_clock = clock;
+    Q_EMIT clockChanged();
+    refresh();
+}
+
+void ChartTimeAxis::setPointerX(qreal x)
+{
+    if (x == m_pointerX)
+        return;
+    m_pointerX = x;
+    Q_EMIT pointerXChanged();
+    placeHour();
+}
+
+void ChartTimeAxis::setForecast(const Forecast &shown)
+{
+    // Each picture's frame lines are looked at once: a view composes again for other reasons.
+    const QUrl picture = shown.image.source();
+    if (picture == m_picture)
+        return;
+    m_picture = picture;
+    m_axis = shown.image.isNull() ? std::nullopt
+                                  : HourAxis::measure(shown.image.image(), shown.pictureSize, shown.runStamp);
+    assign(this, m_plot, m_axis ? m_axis->plot() : QRectF(), &ChartTimeAxis::plotChanged);
+    refresh();
+}
+
+int ChartTimeAxis::msToNextMinute(qint64 nowMs)
+{
+    constexpr qint64 msPerMinute = 60'000;
+    const qint64 intoMinute = ((nowMs % msPerMinute) + msPerMinute) % msPerMinute;
+    return int(msPerMinute - intoMinute);
+}
+
+void ChartTimeAxis::refresh()
+{
+    if (!m_axis || !m_clock) {
+        m_minute.stop();
+        assign(this, m_nowShown, false, &ChartTimeAxis::nowShownChanged);
+        assign(this, m_reach, QString(), &ChartTimeAxis::reachChanged);
+        placeHour();
+        return;
+    }
+    const qint64 now = m_clock->nowMillis();
+    m_zone = m_clock->zone();
+    const std::optional<qreal> x = m_axis->xOf(now);
+    if (x)
+        assign(this, m_nowX, *x, &ChartTimeAxis::nowXChanged);
+    assign(this, m_nowShown, x.has_value(), &ChartTimeAxis::nowShownChanged);
+    assign(this, m_reach, x ? ChartTimeTexts::reach(now, m_axis->lastHour(), m_zone) : QString(),
+        &ChartTimeAxis::reachChanged);
+    placeHour();
+    // Even with now off the picture: a clock set right again brings the line back.
+    m_minute.start(msToNextMinute(now));
+}
+
+void ChartTimeAxis::placeHour()
+{
+    const std::optional<HourAxis::Hour> hour = m_axis && m_clock ? m_axis->hourAt(m_pointerX) : std::nullopt;
+    if (hour) {
+        assign(this, m_hourX, hour->x, &ChartTimeAxis::hourXChanged);
+        assign(this, m_hourLabel, ChartTimeTexts::hourLabel(hour->time, m_zone), &ChartTimeAxis::hourLabelChanged);
+    }
+    assign(this, m_hourShown, hour.has_value(), &ChartTimeAxis::hourShownChanged);
+}
