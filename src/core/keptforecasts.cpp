@@ -5,6 +5,9 @@
 #include "imageex.h"
 #include "log.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 KeptForecasts::KeptForecasts(ChartCache &cache, const Clock &clock)
     : m_cache(cache)
     , m_clock(clock)
@@ -26,22 +29,38 @@ void KeptForecasts::keep(const Forecast &loaded, bool bandRemoved)
     m_lastBandRemoved = bandRemoved;
 }
 
-std::optional<Forecast> KeptForecasts::find(const QString &row, const QString &col, bool bandRemoved)
+void KeptForecasts::find(const QString &row, const QString &col, bool bandRemoved, QObject *context,
+    const std::function<void(const Forecast &)> &found)
 {
-    if (!m_last || m_last->row != row || m_last->col != col || m_lastBandRemoved != bandRemoved) {
-        const std::optional<KeptChart> chart = m_cache.find(row, col);
-        if (!chart)
-            return std::nullopt;
-        Forecast kept;
-        kept.row = chart->row;
-        kept.col = chart->col;
-        kept.runStamp = chart->runStamp;
-        kept.loadedAtMs = chart->loadedAtMs;
-        kept.pictureBytes = chart->picture;
-        kept.kept = true;
-        m_last = decoded(kept, bandRemoved);
-        m_lastBandRemoved = bandRemoved;
+    if (m_last && m_last->row == row && m_last->col == col && m_lastBandRemoved == bandRemoved) {
+        if (const std::optional<Forecast> shown = running())
+            found(*shown);
+        return;
     }
+    const std::optional<KeptChart> chart = m_cache.find(row, col);
+    if (!chart)
+        return;
+    Forecast kept;
+    kept.row = chart->row;
+    kept.col = chart->col;
+    kept.runStamp = chart->runStamp;
+    kept.loadedAtMs = chart->loadedAtMs;
+    kept.pictureBytes = chart->picture;
+    kept.kept = true;
+    // The watcher is the context's child: when the context goes first, the picture goes with it.
+    auto *decoding = new QFutureWatcher<std::optional<Forecast>>(context);
+    QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, decoding, bandRemoved, found] {
+        decoding->deleteLater();
+        m_last = decoding->result();
+        m_lastBandRemoved = bandRemoved;
+        if (const std::optional<Forecast> shown = running())
+            found(*shown);
+    });
+    decoding->setFuture(QtConcurrent::run(&KeptForecasts::decoded, kept, bandRemoved));
+}
+
+std::optional<Forecast> KeptForecasts::running() const
+{
     if (!m_last || !Forecast::isRunning(m_last->runStamp, m_clock.nowMillis()))
         return std::nullopt;
     return m_last;

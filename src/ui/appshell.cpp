@@ -1,6 +1,7 @@
 #include "appshell.h"
 
 #include "displayimageprovider.h"
+#include "maskimages.h"
 #include "packageinfo.h"
 #include "windowplacement.h"
 
@@ -45,6 +46,8 @@ void AppShell::start()
     m_updateNotice.load(m_settings.updateInfoUrl);
     m_cities.load();
     m_home.askForecastAhead();
+    MaskImages::shared().decodeAhead(
+        { ForecastView::maskFor(540), ForecastView::maskFor(630), ForecastView::maskFor(0) });
     // Compiling the window's QML (with the types of every import) makes nothing yet and needs no
     // renderer: it runs while the renderer is being chosen, and build() loads the compiled
     // document that the engine keeps for it.

@@ -1,11 +1,8 @@
 #include "blendmodewidget.h"
 
 #include "blendmodepainter.h"
-#include "log.h"
+#include "maskimages.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QQmlEngine>
 
 BlendModeWidget::BlendModeWidget(QQuickItem *parent)
@@ -60,37 +57,13 @@ void BlendModeWidget::componentComplete()
     QQuickItem::componentComplete();
     layoutChildren();
     m_painter->setVerticalAmendment(m_verticalAmendment);
-    loadImage(m_maskAsset, this, [this](QImage mask) {
+    MaskImages::shared().take(m_maskAsset, this, [this](const QImage &mask) {
         m_painter->setMaskImage(mask);
         m_content->setVisible(true);
         m_painter->setVisible(true);
         m_ready = true;
         Q_EMIT readyChanged();
     });
-}
-
-void BlendModeWidget::loadImage(const QString &asset, QObject *context, std::function<void(QImage)> done)
-{
-    QMetaObject::invokeMethod(
-        context,
-        [asset, done = std::move(done)] {
-            QFile file(QLatin1Char(':') + asset);
-            if (!file.open(QIODevice::ReadOnly))
-                return reportUnhandledError(
-                    lcPicture, QStringLiteral("cannot read the mask %1: %2").arg(asset, file.errorString()));
-            QByteArray bytes = file.readAll();
-            QBuffer buffer(&bytes);
-            QImageReader reader(&buffer);
-            const QImage mask = reader.read();
-            // A picture the decoder can't read is reported by the decoder alone; the mask then
-            // never arrives and the area stays empty.
-            if (mask.isNull()) {
-                qCWarning(lcPicture).noquote() << "Cannot decode the mask" << asset << ":" << reader.errorString();
-                return;
-            }
-            done(mask);
-        },
-        Qt::QueuedConnection);
 }
 
 void BlendModeWidget::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -5,13 +5,11 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
 class BlendModePainter;
 
 // Draws a mask picture over its child: the child (declared inside it in QML) fills the widget,
-// and the mask goes over it from a depth down to the bottom edge. The mask is read and decoded
-// once, on a later turn of the event loop; until then neither the child nor the mask is drawn.
+// and the mask goes over it from a depth down to the bottom edge. The mask comes from the masks
+// decoded at start (MaskImages); until it is there neither the child nor the mask is drawn.
 // The asset path and the divisor are taken once, when the widget is complete.
 class BlendModeWidget : public QQuickItem {
     Q_OBJECT
@@ -40,10 +38,6 @@ public:
     void setVerticalAmendment(qreal verticalAmendment);
     bool ready() const { return m_ready; }
     QQmlListProperty<QObject> child();
-
-    // Reads an asset and hands it to the decoder; `done` gets the picture on a later turn, and
-    // is never called when the asset can't be read or decoded.
-    static void loadImage(const QString &asset, QObject *context, std::function<void(QImage)> done);
 
 Q_SIGNALS:
     void maskAssetChanged();

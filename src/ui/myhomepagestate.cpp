@@ -242,9 +242,8 @@ void MyHomePageState::build()
         // went and the place is made anew.
         const auto shown = (m_forecast && !paneChanged) ? m_forecast->status() : ForecastView::Status::Loading;
         auto *view = new ForecastView(m_state, m_updateNotice, shown, this);
-        if (const std::optional<Forecast> kept
-            = m_kept.find(m_state.cityRow(), m_state.cityCol(), m_state.advRemoved()))
-            view->showKept(*kept);
+        m_kept.find(m_state.cityRow(), m_state.cityCol(), m_state.advRemoved(), view,
+            [view](const Forecast &kept) { view->showKept(kept); });
         m_client._getPage(view, [this, view](const Expected<Forecast> &outcome) { loaded(view, outcome); });
         // A view that gives way runs its load to its end, so that the chart it brings is kept
         // under its own place, and goes then.
