@@ -6,6 +6,7 @@
 #include "rendererchoice.h"
 #include "settings.h"
 #include "singleinstance.h"
+#include "unansweredstartnotice.h"
 #include "windowplacement.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,61 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(MeteogramPlugin)
+
+namespace {
+
+// The application from the single-instance check to the end of its event loop. Everything it
+// makes is gone when it returns, so every file it writes has been written.
+int run(std::optional<OpenGLProbe> &probe, const std::optional<RendererChoice> &askedRenderer)
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    // One copy per user: a later start brings the running window to the front and ends, so the
+    // settings are never written by two processes.
+    const QString lockFilePath = SingleInstance::defaultLockFilePath();
+    SingleInstance instance(lockFilePath, SingleInstance::defaultServerName(lockFilePath));
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::Answered:
+        debugPrintEx(lcScreen, QStringLiteral("-> Already running: the running window is brought to the front"));
+        return 0;
+    case SingleInstance::Claim::Unanswered: {
+        UnansweredStartNotice notice;
+        if (notice.show()) {
+            debugPrintEx(lcScreen, QStringLiteral("-> Already running but not answering: a window says so"));
+            QGuiApplication::exec();
+        }
+        return 1;
+    }
+    }
+
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QGuiApplication::installTranslator(&qtTranslations);
+
+    AppShell shell(
+        Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), ChartCache::defaultFolder(), Clock::system());
+    shell.rememberPlacement(WindowPlacement::defaultFilePath());
+    shell.start();
+    // Before the first window; the probe has had the start-up so far to answer.
+    (askedRenderer ? *askedRenderer : RendererChoice::forOpenGL(probe->renderer())).apply();
+    QQuickWindow *window = shell.build();
+    if (!window)
+        return 1;
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] {
+        debugPrintEx(lcScreen, QStringLiteral("-> A later start brings the window to the front"));
+        // Back from the task bar in the state it had there: normal or maximised.
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
+    return QGuiApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -39,37 +95,5 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.meteogram.viewer"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/appicon_256.png")));
 
-    // One copy per user: a later start brings the running window to the front and ends, so the
-    // settings are never written by two processes.
-    const QString lockFilePath = SingleInstance::defaultLockFilePath();
-    SingleInstance instance(lockFilePath, SingleInstance::defaultServerName(lockFilePath));
-    if (!instance.claim()) {
-        debugPrintEx(lcScreen, QStringLiteral("-> Already running: the running window is brought to the front"));
-        return 0;
-    }
-
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QGuiApplication::installTranslator(&qtTranslations);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-
-    AppShell shell(
-        Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), ChartCache::defaultFolder(), Clock::system());
-    shell.rememberPlacement(WindowPlacement::defaultFilePath());
-    shell.start();
-    // Before the first window; the probe has had the start-up so far to answer.
-    (askedRenderer ? *askedRenderer : RendererChoice::forOpenGL(probe->renderer())).apply();
-    QQuickWindow *window = shell.build();
-    if (!window)
-        return 1;
-    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] {
-        debugPrintEx(lcScreen, QStringLiteral("-> A later start brings the window to the front"));
-        // Back from the task bar in the state it had there: normal or maximised.
-        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->requestActivate();
-    });
-    return QGuiApplication::exec();
+    return run(probe, askedRenderer);
 }
