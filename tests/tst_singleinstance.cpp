@@ -65,6 +65,7 @@ public:
     bool endsWell() { return endsWith(0); }
     // Whether the helper found another copy running, which answered, and ended.
     bool gaveWay() { return endsWell() && said("second"); }
+    void terminate() { m_process.terminate(); }
     // Killed without a chance to clean up, as in a crash.
     void crash()
     {
@@ -320,6 +321,8 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(later.output().contains("-> Already running but not answering: a window says so"),
             later.output().constData(), 30000);
         QVERIFY(later.isRunning());
+        later.terminate();
+        QVERIFY2(later.endsWith(1), later.output().constData());
     }
 };
 

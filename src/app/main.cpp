@@ -3,6 +3,7 @@
 #include "log.h"
 #include "myhttpoverrides.h"
 #include "openglprobe.h"
+#include "quitonsignals.h"
 #include "rendererchoice.h"
 #include "settings.h"
 #include "singleinstance.h"
@@ -17,6 +18,9 @@
 #include <QQuickWindow>
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(MeteogramPlugin)
 
@@ -94,6 +98,14 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Прогноз погоды"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.meteogram.viewer"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/appicon_256.png")));
+    const QuitOnSignals quitOnSignals;
 
-    return run(probe, askedRenderer);
+    const int status = run(probe, askedRenderer);
+    probe.reset();
+    // Every file is written and the lock is let go. What is left, the QGuiApplication's end,
+    // waits for Qt's name lookups to finish, and a lookup that hangs (a silent DNS server) would
+    // keep the process alive for a minute after its window has gone.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
 }
