@@ -1,5 +1,6 @@
 #include "appshell.h"
 #include "clock.h"
+#include "displayguard.h"
 #include "log.h"
 #include "myhttpoverrides.h"
 #include "openglprobe.h"
@@ -94,7 +95,9 @@ int main(int argc, char *argv[])
 
     QGuiApplication::setOrganizationName(QStringLiteral("Meteogram"));
     QGuiApplication::setApplicationName(QStringLiteral("meteogram"));
+    std::optional<DisplayGuard> displayGuard(std::in_place);
     QGuiApplication application(argc, argv);
+    displayGuard.reset();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Прогноз погоды"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.meteogram.viewer"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/appicon_256.png")));
