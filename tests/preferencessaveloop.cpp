@@ -19,8 +19,9 @@ int main(int argc, char **argv)
         std::puts("saving");
         std::fflush(stdout);
         for (qint64 save = 1;; ++save) {
-            // Lengths far apart make the saves last differently long, so kills land anywhere in them.
-            const int length = int(QRandomGenerator::global()->bounded(1, 300000));
+            // Lengths far apart make the saves last differently long, so kills land anywhere in them;
+            // each file stays under the 64 KiB that a settings file may have.
+            const int length = int(QRandomGenerator::global()->bounded(1, 60000));
             store.setString(
                 QStringLiteral("city"), QStringLiteral("%1;%2;").arg(save).arg(length) + QString(length, u'x'));
         }

@@ -97,6 +97,10 @@ private Q_SLOTS:
             chartFile(
                 R"({"col":"241","length":16,"loaded":1765000123456,"row":"339","run":"2025120606"})", samplePicture));
 
+        // Where the user has been is theirs alone.
+        QCOMPARE(modeOf(chartPath(QStringLiteral("chart-339-241.bin"))), 0600);
+        QCOMPARE(modeOf(folder()), 0700);
+
         // The next run reads it.
         ChartCache later(folder(), m_clock);
         verifySameChart(later.find(QStringLiteral("339"), QStringLiteral("241")), kept);
@@ -188,6 +192,34 @@ private Q_SLOTS:
         LogCapture log;
         QVERIFY(!ChartCache(folder(), m_clock).find(QStringLiteral("339"), QStringLiteral("241")));
         QVERIFY(!QFile::exists(path));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")),
+            QStringList { QStringLiteral("-> WARNING: a damaged kept chart was removed: ") + path });
+    }
+
+    void filesThatAreNoCharts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("picture over 4 MiB") << QStringLiteral("large");
+    }
+
+    // Read without blocking and never past the cap, then dropped like a damaged file.
+    void filesThatAreNoCharts()
+    {
+        QFETCH(QString, kind);
+        const QString path = chartPath(QStringLiteral("chart-339-241.bin"));
+        if (kind == QLatin1String("large")) {
+            const QByteArray picture((4 << 20) + 1, 'x');
+            writeFile(path,
+                chartFile(R"({"col":"241","length":4194305,"loaded":1,"row":"339","run":"2025120606"})", picture));
+        } else {
+            placeIrregularFile(path, kind);
+        }
+
+        LogCapture log;
+        QVERIFY(!ChartCache(folder(), m_clock).find(QStringLiteral("339"), QStringLiteral("241")));
+        QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")),
             QStringList { QStringLiteral("-> WARNING: a damaged kept chart was removed: ") + path });
     }

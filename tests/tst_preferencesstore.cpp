@@ -1,5 +1,6 @@
 #include "logcapture.h"
 #include "preferencesstore.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,10 @@ private Q_SLOTS:
         QCOMPARE(readFile(path),
             QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})")
                 .toUtf8());
+        // A person's place is theirs: the file and the folders made for it are closed to others.
+        QCOMPARE(modeOf(path), 0600);
+        for (const char *folder : { "Company", "Company/Product" })
+            QCOMPARE(modeOf(m_dir->filePath(QLatin1String(folder))), 0700);
 
         PreferencesStore again(path);
         openAndWait(again);
@@ -164,7 +169,8 @@ private Q_SLOTS:
     {
         const QString path = writeFile("{damaged");
         const QString kept = path + QStringLiteral(".bad");
-        QVERIFY(QDir().mkpath(kept + QStringLiteral("/in the way")));
+        for (const QString &place : { kept, kept + QStringLiteral(".1"), kept + QStringLiteral(".2") })
+            QVERIFY(QDir().mkpath(place + QStringLiteral("/in the way")));
         LogCapture log;
         PreferencesStore store(path);
         openAndWait(store);
@@ -177,6 +183,73 @@ private Q_SLOTS:
                        .arg(path, kept))
                 .size(),
             1);
+    }
+
+    // Each damaged file is kept, newest first, until three newer ones have come after it: the
+    // user's older settings are not lost to the next damaged file.
+    void damagedFilesAreKeptThreeDeep()
+    {
+        const QList<QByteArray> damaged { "{first", "{second", "{third", "{fourth" };
+        QString path;
+        for (const QByteArray &content : damaged) {
+            path = writeFile(content);
+            PreferencesStore store(path);
+            openAndWait(store);
+            store.setBool(QStringLiteral("adv"), true);
+        }
+        QCOMPARE(readFile(path + QStringLiteral(".bad")), QByteArray("{fourth"));
+        QCOMPARE(readFile(path + QStringLiteral(".bad.1")), QByteArray("{third"));
+        QCOMPARE(readFile(path + QStringLiteral(".bad.2")), QByteArray("{second"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 4);
+    }
+
+    void filesThatAreNoSettings_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("over 64 KiB") << QStringLiteral("large");
+    }
+
+    // Read without blocking and without reading more than the cap: they give no settings and one
+    // warning, and the first save keeps them aside as it does a damaged file.
+    void filesThatAreNoSettings()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir->filePath(QStringLiteral("preferences.json"));
+        if (kind == QLatin1String("large"))
+            writeFile(R"({"prefs.city":")" + QByteArray(64 * 1024, 'x') + R"("})");
+        else
+            placeIrregularFile(path, kind);
+        LogCapture log;
+        PreferencesStore store(path);
+        openAndWait(store);
+        QCOMPARE(store.getString(QStringLiteral("city")), std::nullopt);
+        QCOMPARE(
+            log.linesStartingWith(QStringLiteral("-> WARNING: cannot read the preferences file ") + path).size(), 1);
+
+        store.setBool(QStringLiteral("adv"), true);
+        QCOMPARE(readFile(path), QByteArray(R"({"prefs.adv":true})"));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral(".bad")));
+    }
+
+    // The order of the members is kept whatever their number, each name at its first place.
+    void aLargeTextKeepsItsOrder()
+    {
+        constexpr int members = 300'000;
+        QByteArray text = "{";
+        for (int i = 0; i < members; ++i) {
+            // Every tenth member repeats an earlier name.
+            const int name = i % 10 == 9 ? i - 9 : i;
+            text += "\"m" + QByteArray::number(name) + "\":" + QByteArray::number(i) + ',';
+        }
+        text.back() = '}';
+        const auto parsed = PreferencesStore::parse(text);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->size(), members - members / 10);
+        QCOMPARE(parsed->at(0).first, QStringLiteral("m0"));
+        QCOMPARE(parsed->at(9).first, QStringLiteral("m10"));
+        QCOMPARE(parsed->last().first, QStringLiteral("m299998"));
     }
 
     void aFailedWriteKeepsTheValueInMemory()

@@ -1,11 +1,31 @@
 // The renderer: chosen by the OpenGL renderer's name unless Qt's own variables ask for one, and
-// what the application does with the choice when it starts in a real X display.
+// what the application does with the choice when it starts in a real X display, or without one.
+#include "applicationenvironment.h"
+#include "reapchild.h"
 #include "rendererchoice.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A start in an X display, with nothing to load and the renderer left to the application.
+QProcessEnvironment startEnvironment(const QTemporaryDir &dir)
+{
+    QProcessEnvironment environment = applicationEnvironment(dir.path());
+    for (const char *name : { "QMLSCENE_DEVICE", "QT_QUICK_BACKEND", "QSG_RHI_BACKEND" })
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+} // namespace
 
 class TestRendererChoice : public QObject {
     Q_OBJECT
@@ -108,19 +128,10 @@ private Q_SLOTS:
         QFETCH(QString, sceneGraph);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : { "QMLSCENE_DEVICE", "QT_QUICK_BACKEND", "QSG_RHI_BACKEND" })
-            environment.remove(QLatin1String(name));
+        QProcessEnvironment environment = startEnvironment(dir);
         if (!variable.isEmpty())
             environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QSG_INFO"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        // No forecast is needed to choose a renderer: nothing listens there.
-        environment.insert(QStringLiteral("METEOGRAM_SERVICE_URL"), QStringLiteral("http://127.0.0.1:1"));
-        environment.insert(QStringLiteral("METEOGRAM_UPDATE_INFO_URL"), QString());
 
         QProcess application;
         application.setProcessChannelMode(QProcess::MergedChannels);
@@ -140,6 +151,59 @@ private Q_SLOTS:
         QCOMPARE(rendererLines.size(), 1);
         QVERIFY2(
             QRegularExpression(logLine).match(rendererLines.first()).hasMatch(), qPrintable(rendererLines.first()));
+    }
+
+    // Without a display, the application says so in one line and ends with an error status; the
+    // renderer's probe, which meets no display either, ends quietly: neither aborts, so neither
+    // leaves a crash report.
+    void withoutADisplay()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcessEnvironment environment = startEnvironment(dir);
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY" })
+            environment.remove(QLatin1String(name));
+        // The probe outlives the application when it ends first: it then comes to this process.
+        QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+
+        QProcess application;
+        application.setProcessChannelMode(QProcess::MergedChannels);
+        application.setProcessEnvironment(environment);
+        application.start(QStringLiteral(METEOGRAM_EXECUTABLE));
+        QVERIFY(application.waitForFinished(30000));
+        const QByteArray output = application.readAll();
+        QCOMPARE(application.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(application.exitCode(), 1);
+        const QList<QByteArray> lines = output.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\[.*\] <!> No display to show the window on: .+$)"))
+                     .match(QString::fromUtf8(lines.first()))
+                     .hasMatch(),
+            output.constData());
+
+        int status = 0;
+        // Collected once: the last check of QTRY_VERIFY asks again.
+        bool ended = false;
+        QTRY_VERIFY_WITH_TIMEOUT(ended = ended || waitpid(-1, &status, WNOHANG) > 0, 30000);
+        QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 0), 0);
+        QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("the probe ended by signal %1").arg(WTERMSIG(status))));
+    }
+
+    // A child that does not end is waited for no longer than asked, and collected once it ends.
+    void aChildIsWaitedForWithinALimit()
+    {
+        int release[2];
+        QCOMPARE(pipe(release), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(release[1]);
+            char byte;
+            _exit(int(read(release[0], &byte, 1)));
+        }
+        close(release[0]);
+        QVERIFY(!reapChild(child, std::chrono::milliseconds(50)));
+        close(release[1]);
+        QVERIFY(reapChild(child, std::chrono::seconds(30)));
     }
 };
 

@@ -1,6 +1,10 @@
 // One running copy per user: the first start holds the lock and listens, a later start asks it to
 // come to the front and ends, and what a crashed copy leaves behind does not stand in the way.
+// The socket hears the user's own later starts and nothing else.
+#include "applicationenvironment.h"
+#include "processcounts.h"
 #include "singleinstance.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +16,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+#include <cstring>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,14 +55,17 @@ public:
     }
     bool said(const QByteArray &line) { return output().split('\n').contains(line); }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
-    // Whether it ended by itself, and well; it may have ended already.
-    bool endsWell()
+    // Whether it ended by itself with this status; it may have ended already. This process's
+    // event loop runs meanwhile, so that a copy in it can answer.
+    bool endsWith(int status)
     {
-        return (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(30000))
-            && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+        return QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, 30000)
+            && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == status;
     }
-    // Whether the helper found another copy running and ended.
+    bool endsWell() { return endsWith(0); }
+    // Whether the helper found another copy running, which answered, and ended.
     bool gaveWay() { return endsWell() && said("second"); }
+    void terminate() { m_process.terminate(); }
     // Killed without a chance to clean up, as in a crash.
     void crash()
     {
@@ -83,7 +101,7 @@ private Q_SLOTS:
     void laterStartsBringTheFirstToTheFront()
     {
         SingleInstance first(lockFile(), serverName());
-        QVERIFY(first.claim());
+        QCOMPARE(first.claim(), SingleInstance::Claim::First);
         QSignalSpy activations(&first, &SingleInstance::activationRequested);
         for (int start = 1; start <= 2; ++start) {
             Copy later(lockFile(), serverName());
@@ -119,25 +137,29 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(serverName()));
 
         SingleInstance next(lockFile(), serverName());
-        QVERIFY(next.claim());
+        QCOMPARE(next.claim(), SingleInstance::Claim::First);
         QSignalSpy activations(&next, &SingleInstance::activationRequested);
         Copy later(lockFile(), serverName());
         QVERIFY2(later.gaveWay(), later.output().constData());
         QTRY_COMPARE(activations.size(), 1);
     }
 
-    void aRunningCopyThatDoesNotListenYet_data()
+    void aRunningCopyThatDoesNotAnswerYet_data()
     {
         QTest::addColumn<bool>("listens");
-        QTest::newRow("listens a moment later") << true;
-        QTest::newRow("never listens") << false;
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("answers a moment later") << true << true;
+        // A copy that hangs: its socket takes the request, and nobody reads it.
+        QTest::newRow("listens, never answers") << true << false;
+        QTest::newRow("never listens") << false << false;
     }
 
     // The later start waits a little for the copy that holds the lock, and ends either way
-    // without touching the lock.
-    void aRunningCopyThatDoesNotListenYet()
+    // without touching the lock, knowing whether it was heard.
+    void aRunningCopyThatDoesNotAnswerYet()
     {
         QFETCH(bool, listens);
+        QFETCH(bool, answers);
         QVERIFY(QDir().mkpath(QFileInfo(lockFile()).absolutePath()));
         QLockFile held(lockFile());
         QVERIFY(held.tryLock(0));
@@ -147,31 +169,128 @@ private Q_SLOTS:
         QLocalServer server;
         if (listens)
             QVERIFY(server.listen(serverName()));
-        QVERIFY2(later.gaveWay(), later.output().constData());
-
-        qint64 holder = 0;
-        QVERIFY(held.getLockInfo(&holder, nullptr, nullptr));
-        QCOMPARE(holder, QCoreApplication::applicationPid());
-        if (listens) {
+        if (answers) {
             QTRY_VERIFY(server.hasPendingConnections());
             QLocalSocket *request = server.nextPendingConnection();
             QTRY_VERIFY(request->canReadLine());
             QCOMPARE(request->readLine(), QByteArray("activate\n"));
-        } else {
-            QVERIFY2(later.output().contains("-> WARNING: the running copy of the application does not answer"),
-                later.output().constData());
+            request->write("activated\n");
+            QVERIFY(request->flush());
         }
+        QVERIFY2(later.endsWell(), later.output().constData());
+        QVERIFY2(later.said(answers ? "second" : "unanswered"), later.output().constData());
+        QCOMPARE(later.output().contains("-> WARNING: the running copy of the application does not answer"), !answers);
+
+        qint64 holder = 0;
+        QVERIFY(held.getLockInfo(&holder, nullptr, nullptr));
+        QCOMPARE(holder, QCoreApplication::applicationPid());
+    }
+
+    void aConnectionThatIsNoRequestIsClosed_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("47 bytes without a line") << QByteArray(47, 'x');
+        QTest::newRow("10 bytes without a line") << QByteArray("activateXY");
+        QTest::newRow("nothing") << QByteArray();
+    }
+
+    // The running copy closes it, so that such connections cannot pile up its descriptors; it
+    // comes to the front for none of them.
+    void aConnectionThatIsNoRequestIsClosed()
+    {
+        QFETCH(QByteArray, sent);
+        SingleInstance first(lockFile(), serverName());
+        QCOMPARE(first.claim(), SingleInstance::Claim::First);
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+        const int descriptors = ProcessCounts::descriptors();
+        {
+            std::vector<std::unique_ptr<QLocalSocket>> connections(20);
+            for (auto &connection : connections) {
+                connection = std::make_unique<QLocalSocket>();
+                connection->connectToServer(serverName());
+                QVERIFY(connection->waitForConnected(30000));
+                connection->write(sent);
+                QVERIFY(connection->flush() || sent.isEmpty());
+            }
+            for (const auto &connection : connections)
+                QTRY_COMPARE_WITH_TIMEOUT(connection->state(), QLocalSocket::UnconnectedState, 30000);
+        }
+        QTRY_COMPARE(ProcessCounts::descriptors(), descriptors);
+        QCOMPARE(activations.size(), 0);
+    }
+
+    // Even when the socket file is open to all, a request from another user is heard from no one.
+    void aRequestFromAnotherUserIsRefused()
+    {
+        if (geteuid() != 0)
+            QSKIP("only root can start a process as another user");
+        SingleInstance first(lockFile(), serverName());
+        QCOMPARE(first.claim(), SingleInstance::Claim::First);
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7755)));
+        QCOMPARE(chmod(QFile::encodeName(serverName()).constData(), 0777), 0);
+
+        const QByteArray path = QFile::encodeName(serverName());
+        const pid_t child = fork();
+        if (child == 0) {
+            // Only what is safe after a fork: the process of another user sends the request and
+            // says by its status whether it was answered (1) or its connection closed (0).
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(2);
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            memcpy(address.sun_path, path.constData(), size_t(path.size()));
+            if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+                || write(fd, "activate\n", 9) != 9)
+                _exit(3);
+            pollfd readable { fd, POLLIN, 0 };
+            char answer[16];
+            _exit(poll(&readable, 1, 30000) == 1 && read(fd, answer, sizeof answer) > 0 ? 1 : 0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        // Collected once: the last check of QTRY_VERIFY asks again.
+        bool ended = false;
+        QTRY_VERIFY_WITH_TIMEOUT(ended = ended || waitpid(child, &status, WNOHANG) == child, 30000);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(activations.size(), 0);
+    }
+
+    // Without a runtime folder of the user's own, the socket is kept beside the lock, in a folder
+    // that only the user can enter, rather than in the shared temporary folder.
+    void withoutARuntimeFolder()
+    {
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        const QString openFolder = m_dir->filePath(QStringLiteral("open"));
+        QVERIFY(QDir().mkpath(openFolder));
+        QVERIFY(QFile::setPermissions(openFolder, QFile::Permissions(0x7755)));
+        // Qt then tries <TMPDIR>/runtime-<user>, where a file stands in the way.
+        const QString temporary = m_dir->filePath(QStringLiteral("temporary"));
+        writeFile(temporary + QStringLiteral("/runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name), {});
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(openFolder));
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        const QString name = SingleInstance::defaultServerName(lockFile());
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qputenv("TMPDIR", savedTemp);
+
+        QCOMPARE(QFileInfo(name).absolutePath(), QFileInfo(lockFile()).absolutePath());
+        SingleInstance first(lockFile(), name);
+        QCOMPARE(first.claim(), SingleInstance::Claim::First);
+        QCOMPARE(modeOf(QFileInfo(lockFile()).absolutePath()), 0700);
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+        Copy later(lockFile(), name);
+        QVERIFY2(later.gaveWay(), later.output().constData());
+        QCOMPARE(activations.size(), 1);
     }
 
     // The application itself, started twice by the same user.
     void theApplicationRunsOnce()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = applicationEnvironment(m_dir->path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
-        environment.insert(QStringLiteral("METEOGRAM_SERVICE_URL"), QStringLiteral("http://127.0.0.1:1"));
-        environment.insert(QStringLiteral("METEOGRAM_UPDATE_INFO_URL"), QString());
         const QString program = QStringLiteral(METEOGRAM_EXECUTABLE);
 
         Copy first(program, {}, environment);
@@ -185,6 +304,25 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(first.output().contains("-> A later start brings the window to the front"),
             first.output().constData(), 30000);
         QVERIFY(first.isRunning());
+    }
+
+    // A running copy that holds the lock but does not answer (it hangs, or is stopped): a later
+    // start says so in a window of its own instead of ending with nothing on screen.
+    void aStartWhoseRunningCopyDoesNotAnswerSaysSo()
+    {
+        QProcessEnvironment environment = applicationEnvironment(m_dir->path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString lock = m_dir->filePath(QStringLiteral("data/Meteogram/meteogram/instance.lock"));
+        QVERIFY(QDir().mkpath(QFileInfo(lock).absolutePath()));
+        QLockFile held(lock);
+        QVERIFY(held.tryLock(0));
+
+        Copy later(QStringLiteral(METEOGRAM_EXECUTABLE), {}, environment);
+        QTRY_VERIFY2_WITH_TIMEOUT(later.output().contains("-> Already running but not answering: a window says so"),
+            later.output().constData(), 30000);
+        QVERIFY(later.isRunning());
+        later.terminate();
+        QVERIFY2(later.endsWith(1), later.output().constData());
     }
 };
 

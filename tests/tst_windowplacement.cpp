@@ -1,5 +1,8 @@
 #include "windowplacement.h"
 
+#include "logcapture.h"
+#include "testfiles.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,6 +16,8 @@ class TestWindowPlacement : public QObject {
 private:
     QTemporaryDir m_dir;
     QString path() const { return m_dir.filePath(QStringLiteral("sub/window.json")); }
+
+    static QRect screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     void writePlacement(const QByteArray &json)
     {
@@ -52,6 +57,40 @@ private Q_SLOTS:
         placement.restore(&window);
         QCOMPARE(window.geometry(), placed);
         QCOMPARE(window.windowStates(), Qt::WindowNoState);
+    }
+
+    // A move, a resize or a maximise is written once it has rested, without waiting for a quit
+    // that a logout or a lost display never brings.
+    void aChangeIsWrittenOnceItRests()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("rests/window.json"));
+        QWindow window;
+        WindowPlacement placement(file);
+        placement.restore(&window);
+        const QRect placed(screen().topLeft() + QPoint(50, 60), QSize(420, 310));
+        window.setGeometry(placed);
+        const auto written = [&] { return describe(WindowPlacement::placementFor(readFile(file), { screen() })); };
+        QTRY_COMPARE(written(), QStringLiteral("420x310 at %1,%2").arg(placed.x()).arg(placed.y()));
+        window.setWindowStates(Qt::WindowMaximized);
+        QTRY_COMPARE(written(), QStringLiteral("420x310 at %1,%2, maximised").arg(placed.x()).arg(placed.y()));
+
+        QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(modeOf(m_dir.filePath(QStringLiteral("rests"))), 0700);
+    }
+
+    // A FIFO in its place is neither waited for nor read: the window keeps its default placement.
+    void aFifoIsNoPlacement()
+    {
+        placeIrregularFile(path(), QStringLiteral("fifo"));
+        LogCapture log;
+        QWindow window;
+        window.setGeometry(QRect(QPoint(7, 9), QSize(123, 45)));
+        WindowPlacement placement(path());
+        placement.restore(&window);
+        QCOMPARE(window.geometry(), QRect(QPoint(7, 9), QSize(123, 45)));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING: the window's placement in ")),
+            QStringList { QStringLiteral("-> WARNING: the window's placement in %1 is ignored: not a regular file")
+                              .arg(path()) });
     }
 
     void restoredPlacements_data()

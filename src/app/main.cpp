@@ -1,11 +1,14 @@
 #include "appshell.h"
 #include "clock.h"
+#include "displayguard.h"
 #include "log.h"
 #include "myhttpoverrides.h"
 #include "openglprobe.h"
+#include "quitonsignals.h"
 #include "rendererchoice.h"
 #include "settings.h"
 #include "singleinstance.h"
+#include "unansweredstartnotice.h"
 #include "windowplacement.h"
 
 #include <QGuiApplication>
@@ -17,42 +20,43 @@
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 Q_IMPORT_QML_PLUGIN(MeteogramPlugin)
 
-int main(int argc, char *argv[])
+namespace {
+
+// The application from the single-instance check to the end of its event loop. Everything it
+// makes is gone when it returns, so every file it writes has been written.
+int run(std::optional<OpenGLProbe> &probe, const std::optional<RendererChoice> &askedRenderer)
 {
-    // Unless the environment asks for a renderer, OpenGL is asked for its renderer's name by a
-    // child process, forked now while this process has a single thread.
-    const std::optional<RendererChoice> askedRenderer = RendererChoice::asked(QProcessEnvironment::systemEnvironment());
-    std::optional<OpenGLProbe> probe;
-    if (!askedRenderer)
-        probe.emplace(argc, argv);
-
-    // Before anything can make a request.
-    MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
-    installLogFormat();
-
-    QGuiApplication::setOrganizationName(QStringLiteral("Meteogram"));
-    QGuiApplication::setApplicationName(QStringLiteral("meteogram"));
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Прогноз погоды"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("ru.meteogram.viewer"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/appicon_256.png")));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
 
     // One copy per user: a later start brings the running window to the front and ends, so the
     // settings are never written by two processes.
     const QString lockFilePath = SingleInstance::defaultLockFilePath();
     SingleInstance instance(lockFilePath, SingleInstance::defaultServerName(lockFilePath));
-    if (!instance.claim()) {
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::Answered:
         debugPrintEx(lcScreen, QStringLiteral("-> Already running: the running window is brought to the front"));
         return 0;
+    case SingleInstance::Claim::Unanswered: {
+        UnansweredStartNotice notice;
+        if (notice.show()) {
+            debugPrintEx(lcScreen, QStringLiteral("-> Already running but not answering: a window says so"));
+            QGuiApplication::exec();
+        }
+        return 1;
+    }
     }
 
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QGuiApplication::installTranslator(&qtTranslations);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
 
     AppShell shell(
         Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), ChartCache::defaultFolder(), Clock::system());
@@ -72,4 +76,39 @@ int main(int argc, char *argv[])
         window->requestActivate();
     });
     return QGuiApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Unless the environment asks for a renderer, OpenGL is asked for its renderer's name by a
+    // child process, forked now while this process has a single thread.
+    const std::optional<RendererChoice> askedRenderer = RendererChoice::asked(QProcessEnvironment::systemEnvironment());
+    std::optional<OpenGLProbe> probe;
+    if (!askedRenderer)
+        probe.emplace(argc, argv);
+
+    // Before anything can make a request.
+    MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
+    installLogFormat();
+
+    QGuiApplication::setOrganizationName(QStringLiteral("Meteogram"));
+    QGuiApplication::setApplicationName(QStringLiteral("meteogram"));
+    std::optional<DisplayGuard> displayGuard(std::in_place);
+    QGuiApplication application(argc, argv);
+    displayGuard.reset();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Прогноз погоды"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.meteogram.viewer"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/appicon_256.png")));
+    const QuitOnSignals quitOnSignals;
+
+    const int status = run(probe, askedRenderer);
+    probe.reset();
+    // Every file is written and the lock is let go. What is left, the QGuiApplication's end,
+    // waits for Qt's name lookups to finish, and a lookup that hangs (a silent DNS server) would
+    // keep the process alive for a minute after its window has gone.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
 }

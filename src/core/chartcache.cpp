@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "jsontext.h"
 #include "log.h"
+#include "userfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +24,11 @@ namespace {
 constexpr QByteArrayView magicLine = "meteogram-chart 1\n";
 constexpr QLatin1StringView fileNamePrefix { "chart-" };
 constexpr QLatin1StringView fileNameSuffix { ".bin" };
+// A kept picture is as large as a downloaded one may be, and its header line a few dozen bytes;
+// a larger file is not read at all.
+constexpr qint64 maxPictureBytes = 4 << 20;
+constexpr qint64 maxHeaderBytes = 1024;
+constexpr qint64 maxFileBytes = magicLine.size() + maxHeaderBytes + maxPictureBytes;
 
 // Row and column name the file, so nothing but a short run of ASCII digits may reach the path.
 bool isPlaceNumber(QStringView text)
@@ -80,7 +88,7 @@ std::optional<KeptChart> parseChartFile(const QByteArray &text)
     // The length tells a cut file from a whole one: the body must end where the file ends.
     const QByteArray picture = text.sliced(headerEnd + 1);
     if (!row.isString() || !col.isString() || !run.isString() || !loaded || !length || *length != picture.size()
-        || picture.isEmpty())
+        || picture.isEmpty() || picture.size() > maxPictureBytes)
         return std::nullopt;
     return KeptChart { row.toString(), col.toString(), run.toString(), *loaded, picture };
 }
@@ -111,7 +119,7 @@ Outcome ChartCache::keep(const KeptChart &chart)
             QStringLiteral("the place %1, %2 is not a grid point").arg(loggable(chart.row), loggable(chart.col)));
     if (chart.picture.isEmpty())
         return Outcome::fail(QStringLiteral("the chart of %1, %2 has no picture").arg(chart.row, chart.col));
-    if (!QDir().mkpath(m_folder))
+    if (!UserFiles::makePrivateFolder(m_folder))
         return Outcome::fail(QStringLiteral("cannot make the folder %1").arg(m_folder));
 
     const QString path = _filePath(chart.row, chart.col);
@@ -119,7 +127,7 @@ Outcome ChartCache::keep(const KeptChart &chart)
     QSaveFile file(path);
     const auto failed
         = [&](const QString &reason) { return Outcome::fail(QStringLiteral("cannot write %1: %2").arg(path, reason)); };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!UserFiles::openPrivately(file))
         return failed(file.errorString());
     // A write cut short by a full disk gives the bytes it wrote and no error text.
     const qint64 wrote = file.write(text);
@@ -142,19 +150,24 @@ std::optional<KeptChart> ChartCache::find(const QString &row, const QString &col
     if (!isPlaceNumber(row) || !isPlaceNumber(col))
         return std::nullopt;
     const QString path = _filePath(row, col);
-    QFile file(path);
+    const UserFiles::ReadResult file = UserFiles::readRegularFile(path, maxFileBytes);
     // A missing or unreadable file is not a damaged one: it is left as it is.
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.status == UserFiles::ReadResult::Status::Missing
+        || file.status == UserFiles::ReadResult::Status::Unreadable)
         return std::nullopt;
-    auto chart = parseChartFile(file.readAll());
+    // Neither is a FIFO, a device or an oversized file a chart: it goes like a damaged one.
+    auto chart = parseChartFile(file.bytes);
     if (!chart || chart->row != row || chart->col != col) {
-        file.remove();
+        QFile::remove(path);
         warningPrintEx(lcPicture, QStringLiteral("-> WARNING: a damaged kept chart was removed: ") + loggable(path));
         return std::nullopt;
     }
     // The use time lives in the file's modification time, so that a find does not rewrite the
     // file. When the file system refuses, the place keeps its earlier turn for eviction.
-    file.setFileTime(QDateTime::fromMSecsSinceEpoch(m_clock.nowMillis()), QFileDevice::FileModificationTime);
+    // Set by its path: the file is not opened again, which could meet a FIFO put there meanwhile.
+    const qint64 now = m_clock.nowMillis();
+    const timespec times[2] = { { 0, UTIME_OMIT }, { time_t(now / 1000), long(now % 1000) * 1'000'000 } };
+    utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
     return chart;
 }
 

@@ -26,7 +26,8 @@ struct KeptChart {
 // A place's file is chart-<row>-<col>.bin: the line "meteogram-chart 1", one line of compact
 // JSON {"col","length","loaded","row","run"}, then exactly `length` picture bytes. Its
 // modification time is the place's last use by the Clock; other files in the folder are not ours
-// and are left alone.
+// and are left alone. Files are written 0600 in a folder made 0700; a file is read only when it is
+// a regular one of at most 4 MiB of picture and its header.
 class ChartCache {
 public:
     static constexpr int defaultCapacity = 5;
@@ -46,8 +47,8 @@ public:
     Outcome keep(const KeptChart &chart);
 
     // The place's kept chart, or nothing. A damaged file (wrong magic or version, a header that
-    // does not parse or names another place, a body of another length) is removed and gives
-    // nothing. A found chart counts as used now.
+    // does not parse or names another place, a body of another length, not a regular file, too
+    // large) is removed and gives nothing. A found chart counts as used now.
     std::optional<KeptChart> find(const QString &row, const QString &col);
 
 private:

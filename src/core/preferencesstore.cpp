@@ -3,18 +3,23 @@
 #include "jsontext.h"
 
 #include "log.h"
+#include "userfiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
+
+// Far more than the few settings need; a larger file is no settings file.
+constexpr qint64 maxFileBytes = 64 * 1024;
+// How many damaged files are kept aside, the newest first.
+constexpr int keptCopies = 3;
 
 // The names of a JSON object's members in the order they stand in the text. The text has
 // already been checked to be a valid JSON object.
@@ -50,22 +55,35 @@ QStringList memberOrder(const QByteArray &text)
 
 void warnNotSaved(const QString &filePath, const QString &reason)
 {
-    warningPrintEx(lcSettings, QStringLiteral("<!> Could not save the preferences to %1: %2").arg(filePath, reason));
+    warningPrintEx(lcSettings,
+        QStringLiteral("<!> Could not save the preferences to %1: %2").arg(loggable(filePath), loggable(reason)));
 }
 
-// Moves the file at `filePath` to `keptPath`, replacing an older file kept there, or copies it
-// when it cannot be moved (a copy needs the file to be readable, a move only the folder to be
-// writable). Returns why, when the file is there and neither worked.
-std::optional<QString> keepAside(const QString &filePath, const QString &keptPath)
+// Where the nth damaged file is kept: <file>.bad for the newest, which is where the user is told
+// to look for it (and always was), then <file>.bad.1 and <file>.bad.2 for older ones.
+QString keptPath(const QString &filePath, int age)
+{
+    const QString newest = filePath + QStringLiteral(".bad");
+    return age == 0 ? newest : newest + u'.' + QString::number(age);
+}
+
+// Moves the file at `filePath` to the newest kept place, the older kept files each one place
+// back and the oldest out; or copies it when it cannot be moved (a copy needs the file to be
+// readable, a move only the folder to be writable), which only a regular file can be. Returns
+// why, when the file is there and neither worked.
+std::optional<QString> keepAside(const QString &filePath)
 {
     QFile file(filePath);
     if (!file.exists())
         return std::nullopt;
-    QFile::remove(keptPath);
-    if (!file.rename(keptPath) && !file.copy(keptPath))
-        return QStringLiteral("cannot keep the unreadable file as %1: %2").arg(keptPath, file.errorString());
+    QFile::remove(keptPath(filePath, keptCopies - 1));
+    for (int age = keptCopies - 1; age > 0; --age)
+        QFile::rename(keptPath(filePath, age - 1), keptPath(filePath, age));
+    const QString kept = keptPath(filePath, 0);
+    if (!file.rename(kept) && !(QFileInfo(filePath).isFile() && file.copy(kept)))
+        return QStringLiteral("cannot keep the unreadable file as %1: %2").arg(kept, file.errorString());
     warningPrintEx(
-        lcSettings, QStringLiteral("-> WARNING: the unreadable preferences file was kept as %1").arg(keptPath));
+        lcSettings, QStringLiteral("-> WARNING: the unreadable preferences file was kept as %1").arg(loggable(kept)));
     return std::nullopt;
 }
 
@@ -114,24 +132,24 @@ void PreferencesStore::readNow()
 void PreferencesStore::read()
 {
     m_state = State::Open;
-    QFile file(m_filePath);
-    if (!file.exists())
+    const UserFiles::ReadResult file = UserFiles::readRegularFile(m_filePath, maxFileBytes);
+    if (file.status == UserFiles::ReadResult::Status::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (file.status != UserFiles::ReadResult::Status::Read) {
         m_damaged = true;
         warningPrintEx(lcSettings,
-            QStringLiteral("-> WARNING: cannot read the preferences file %1: %2").arg(m_filePath, file.errorString()));
+            QStringLiteral("-> WARNING: cannot read the preferences file %1: %2")
+                .arg(loggable(m_filePath), loggable(file.error)));
         return;
     }
-    const QByteArray text = file.readAll();
-    if (text.trimmed().isEmpty())
+    if (file.bytes.trimmed().isEmpty())
         return;
-    auto members = parse(text);
+    auto members = parse(file.bytes);
     if (!members) {
         m_damaged = true;
         warningPrintEx(lcSettings,
             QStringLiteral("-> WARNING: the preferences file %1 is not a JSON object; its settings are ignored")
-                .arg(m_filePath));
+                .arg(loggable(m_filePath)));
         return;
     }
     m_members = std::move(*members);
@@ -145,11 +163,13 @@ std::optional<QList<QPair<QString, QJsonValue>>> PreferencesStore::parse(const Q
         return std::nullopt;
     const QJsonObject object = document.object();
     QList<QPair<QString, QJsonValue>> members;
+    QSet<QString> seen;
     for (const QString &name : memberOrder(text)) {
         // A name that stands twice keeps the value the parser kept, at its first place.
-        const bool seen = std::any_of(members.cbegin(), members.cend(), [&](const auto &m) { return m.first == name; });
-        if (!seen)
+        if (!seen.contains(name)) {
+            seen.insert(name);
             members.append({ name, object.value(name) });
+        }
     }
     return members;
 }
@@ -220,17 +240,13 @@ void PreferencesStore::write()
     // (a file being edited, a folder not yet mounted) moves nothing. When it cannot be kept, it
     // is not replaced either: the values hold in memory for this run, and each save tries again.
     if (m_damaged) {
-        if (const auto failure = keepAside(m_filePath, m_filePath + QStringLiteral(".bad"))) {
+        if (const auto failure = keepAside(m_filePath)) {
             warnNotSaved(m_filePath, *failure);
             return;
         }
         m_damaged = false;
     }
     // The whole file is replaced at once: a crash during a save leaves the old file or the new one.
-    const QFileInfo info(m_filePath);
-    QSaveFile file(m_filePath);
-    const bool saved = QDir().mkpath(info.absolutePath()) && file.open(QIODevice::WriteOnly)
-        && file.write(serialize(m_members)) >= 0 && file.commit();
-    if (!saved)
-        warnNotSaved(m_filePath, file.errorString());
+    if (const auto failure = UserFiles::writePrivately(m_filePath, serialize(m_members)))
+        warnNotSaved(m_filePath, *failure);
 }

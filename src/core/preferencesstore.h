@@ -14,7 +14,9 @@
 // member named by the store's prefix followed by its key. The first open reads the file once,
 // later on the event loop; opens made meanwhile share that read, and later opens reuse it.
 // Every write changes the entry in memory at once and then replaces the whole file atomically.
-// A file that is there but cannot be read as preferences is kept as <file>.bad by the first save.
+// A file that is there but cannot be read as preferences (not a regular file, larger than 64 KiB,
+// unreadable, not a JSON object) is kept aside by the first save: as <file>.bad, the two damaged
+// files before it as <file>.bad.1 and <file>.bad.2. Files are written 0600 in folders made 0700.
 class PreferencesStore : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "openglprobe.h"
 
+#include "reapchild.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -13,7 +15,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +25,8 @@ namespace {
 constexpr int answerTimeoutMs = 5000;
 // Far longer than any renderer's name, and short enough for one write to a pipe.
 constexpr qsizetype maxAnswerBytes = 4096;
+// How long a killed child may take to end before it is left behind.
+constexpr std::chrono::milliseconds endTimeout { 500 };
 
 [[noreturn]] void answerFromChild(int &argc, char **argv, int answer)
 {
@@ -34,6 +37,12 @@ constexpr qsizetype maxAnswerBytes = 4096;
     dup2(devNull, STDERR_FILENO);
     // Else the desktop's session manager would take the child for a program to restore.
     unsetenv("SESSION_MANAGER");
+    // Without a display, Qt's fatal message would abort the child and leave a crash report: it
+    // ends quietly instead, and the application says what is wrong itself.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &) {
+        if (type == QtFatalMsg)
+            _exit(0);
+    });
     QGuiApplication application(argc, argv);
     if (const std::optional<QString> renderer = OpenGLProbe::probe()) {
         const QByteArray name = renderer->toUtf8().left(maxAnswerBytes);
@@ -142,7 +151,7 @@ void OpenGLProbe::endChild()
     // At once: a child that is still probing (a second copy that gives way, a driver that
     // hangs) has nothing left to tell.
     kill(pid_t(m_child), SIGKILL);
-    while (waitpid(pid_t(m_child), nullptr, 0) < 0 && errno == EINTR) { }
+    reapChild(m_child, endTimeout);
     close(m_answer);
     m_child = -1;
     m_answer = -1;

@@ -14,7 +14,7 @@ public:
     // Forks the child. Call first thing in main(): a process forks safely only while it has a
     // single thread, and the QGuiApplication starts others.
     OpenGLProbe(int &argc, char **argv);
-    // Ends the child if it is still running.
+    // Ends the child if it is still running, waiting half a second at most for it to go.
     ~OpenGLProbe();
     Q_DISABLE_COPY_MOVE(OpenGLProbe)
 

@@ -1,14 +1,11 @@
 #include "windowplacement.h"
 
 #include "log.h"
+#include "userfiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
@@ -22,6 +19,10 @@ constexpr int reachableStrip = 40;
 // No screen reaches this far; numbers are clamped to it before they become ints, so that a place
 // plus a size stays well inside int.
 constexpr double numberLimit = 1'000'000;
+// A placement is a few dozen bytes; a larger file is not read at all.
+constexpr qint64 maxFileBytes = 64 * 1024;
+// A drag or a resize moves the window many times a second: it is written once it has rested.
+constexpr int restMs = 500;
 
 // A member as a whole number within ±numberLimit; nothing when it is missing, not a number or
 // not finite.
@@ -54,6 +55,9 @@ WindowPlacement::WindowPlacement(QString filePath, QObject *parent)
     : QObject(parent)
     , m_filePath(std::move(filePath))
 {
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(restMs);
+    connect(&m_rest, &QTimer::timeout, this, &WindowPlacement::save);
 }
 
 QString WindowPlacement::defaultFilePath()
@@ -95,12 +99,16 @@ std::optional<WindowPlacement::Placement> WindowPlacement::placementFor(
 void WindowPlacement::restore(QWindow *window)
 {
     m_window = window;
-    QFile file(m_filePath);
-    if (file.open(QIODevice::ReadOnly)) {
+    const UserFiles::ReadResult file = UserFiles::readRegularFile(m_filePath, maxFileBytes);
+    if (file.status == UserFiles::ReadResult::Status::Refused)
+        warningPrintEx(lcSettings,
+            QStringLiteral("-> WARNING: the window's placement in %1 is ignored: %2")
+                .arg(loggable(m_filePath), loggable(file.error)));
+    if (file.status == UserFiles::ReadResult::Status::Read) {
         QList<QRect> screens;
         for (const QScreen *screen : QGuiApplication::screens())
             screens.append(screen->availableGeometry());
-        if (const auto placement = placementFor(file.readAll(), screens)) {
+        if (const auto placement = placementFor(file.bytes, screens)) {
             if (placement->position)
                 window->setGeometry(QRect(*placement->position, placement->size));
             else
@@ -110,9 +118,12 @@ void WindowPlacement::restore(QWindow *window)
         }
     }
     m_normalGeometry = window->geometry();
+    m_saved = file.bytes;
     for (const auto signal :
         { &QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged })
         connect(window, signal, this, &WindowPlacement::track);
+    connect(window, &QWindow::windowStateChanged, this, &WindowPlacement::track);
+    // A change that has not rested yet is written on the way out.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowPlacement::save);
 }
 
@@ -121,12 +132,11 @@ void WindowPlacement::track()
     // A maximised window's geometry is the screen's; what comes back later is the normal one.
     if (m_window && m_window->windowStates() == Qt::WindowNoState)
         m_normalGeometry = m_window->geometry();
+    m_rest.start();
 }
 
-void WindowPlacement::save() const
+QByteArray WindowPlacement::text() const
 {
-    if (!m_window)
-        return;
     const QJsonObject object {
         { QStringLiteral("x"), m_normalGeometry.x() },
         { QStringLiteral("y"), m_normalGeometry.y() },
@@ -134,10 +144,22 @@ void WindowPlacement::save() const
         { QStringLiteral("height"), m_normalGeometry.height() },
         { QStringLiteral("maximized"), m_window->windowStates().testFlag(Qt::WindowMaximized) },
     };
-    QSaveFile file(m_filePath);
-    const bool saved = QDir().mkpath(QFileInfo(m_filePath).absolutePath()) && file.open(QIODevice::WriteOnly)
-        && file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0 && file.commit();
-    if (!saved)
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+void WindowPlacement::save()
+{
+    m_rest.stop();
+    if (!m_window)
+        return;
+    const QByteArray placement = text();
+    if (placement == m_saved)
+        return;
+    if (const auto failure = UserFiles::writePrivately(m_filePath, placement)) {
         warningPrintEx(lcSettings,
-            QStringLiteral("<!> Could not save the window's placement to %1: %2").arg(m_filePath, file.errorString()));
+            QStringLiteral("<!> Could not save the window's placement to %1: %2")
+                .arg(loggable(m_filePath), loggable(*failure)));
+        return;
+    }
+    m_saved = placement;
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
@@ -14,7 +15,9 @@ class QWindow;
 
 // The window's size, position and maximised state, kept in a file of their own beside the
 // preferences and put back at the next start. A position off every screen falls back to the
-// default placement; a size larger than the screen is made to fit it.
+// default placement; a size larger than the screen is made to fit it. The file is written once a
+// change has rested, so that a logout or a lost display does not forget it; only a regular file
+// of at most 64 KiB is read, and it is written 0600 in a folder made 0700.
 class WindowPlacement : public QObject {
     Q_OBJECT
 public:
@@ -34,9 +37,10 @@ public:
     static QString defaultFilePath();
 
     // Puts the remembered placement on the window (before it is shown) and follows it from then
-    // on; the placement is written when the application quits.
+    // on; the placement is written half a second after a change, and when the application quits.
     void restore(QWindow *window);
-    void save() const;
+    // Writes the placement now, unless the file already holds it.
+    void save();
 
     // The placement that a window.json text asks for, fitted to the screens whose available
     // geometries are given, the primary screen first; nothing when the text holds no positive
@@ -48,8 +52,13 @@ public:
 
 private:
     void track();
+    // The file's text for the window as it is now.
+    QByteArray text() const;
 
     QString m_filePath;
     QPointer<QWindow> m_window;
     QRect m_normalGeometry;
+    // What the file holds, as far as this run knows: a rest that changed nothing writes nothing.
+    QByteArray m_saved;
+    QTimer m_rest;
 };

@@ -1,0 +1,130 @@
+#include "userfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace UserFiles {
+
+namespace {
+
+constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions ownerOnlyFolder = ownerOnlyFile | QFile::ExeOwner;
+
+ReadResult failed(ReadResult::Status status, QString error)
+{
+    return { status, {}, std::move(error) };
+}
+
+ReadResult failedWithErrno()
+{
+    const int error = errno;
+    return failed(error == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Unreadable,
+        error == ENOENT ? QString() : qt_error_string(error));
+}
+
+ReadResult refused(const struct stat &info, qint64 maxBytes)
+{
+    if (!S_ISREG(info.st_mode))
+        return failed(ReadResult::Status::Refused, QStringLiteral("not a regular file"));
+    return failed(ReadResult::Status::Refused, QStringLiteral("larger than %1 bytes").arg(maxBytes));
+}
+
+// Closes the descriptor when the read ends, however it ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Q_DISABLE_COPY_MOVE(Descriptor)
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+ReadResult readRegularFile(const QString &path, qint64 maxBytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info { };
+    // Looked at before it is opened: opening a device may act on it, opening a FIFO waits for a
+    // writer.
+    if (stat(name.constData(), &info) != 0)
+        return failedWithErrno();
+    if (!S_ISREG(info.st_mode) || info.st_size > maxBytes)
+        return refused(info, maxBytes);
+    // Without blocking, and looked at again once open: the path may have been replaced meanwhile.
+    const Descriptor file(open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0)
+        return failedWithErrno();
+    if (fstat(file.get(), &info) != 0)
+        return failedWithErrno();
+    if (!S_ISREG(info.st_mode) || info.st_size > maxBytes)
+        return refused(info, maxBytes);
+
+    // One byte past the cap tells a file that grew since from one that fits.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size) + 1);
+    char buffer[16 * 1024];
+    while (bytes.size() <= maxBytes) {
+        const ssize_t got
+            = read(file.get(), buffer, size_t(std::min<qint64>(sizeof buffer, maxBytes + 1 - bytes.size())));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failedWithErrno();
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    if (bytes.size() > maxBytes)
+        return refused(info, maxBytes);
+    return { ReadResult::Status::Read, bytes, {} };
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    const QFileInfo folder(QDir::cleanPath(QDir(path).absolutePath()));
+    if (folder.isDir())
+        return true;
+    const QString parent = folder.absolutePath();
+    if (parent != folder.absoluteFilePath() && !makePrivateFolder(parent))
+        return false;
+    // Another process may have made it meanwhile.
+    return QDir().mkdir(folder.absoluteFilePath(), ownerOnlyFolder) || QFileInfo(folder.absoluteFilePath()).isDir();
+}
+
+bool openPrivately(QSaveFile &file)
+{
+    // The mode of the temporary file, which the rename keeps; QSaveFile would copy that of the
+    // file it replaces, or make a new one readable by all.
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnlyFile);
+}
+
+std::optional<QString> writePrivately(const QString &path, const QByteArray &text)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makePrivateFolder(folder))
+        return QStringLiteral("cannot make the folder %1").arg(folder);
+    QSaveFile file(path);
+    if (openPrivately(file) && file.write(text) == text.size() && file.commit())
+        return std::nullopt;
+    return file.errorString();
+}
+
+} // namespace UserFiles

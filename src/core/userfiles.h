@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QSaveFile;
+
+// The application's own files in the user's folders (settings, window placement, kept charts).
+// Anyone who can write there can put anything at their paths, so they are read only when they
+// are regular files and only up to a cap: a FIFO would hang the start, /dev/zero or a huge file
+// would eat the memory. What the application writes there is the user's alone: files 0600 in
+// folders it makes 0700.
+namespace UserFiles {
+
+struct ReadResult {
+    enum class Status {
+        Read,
+        Missing,
+        // Cannot be opened or read (no permission, an I/O error).
+        Unreadable,
+        // Not a regular file, or larger than the cap: never opened or never read whole.
+        Refused,
+    };
+    Status status = Status::Missing;
+    QByteArray bytes;
+    // Why, for Unreadable and Refused: "not a regular file", "larger than 65536 bytes", the
+    // system's error text.
+    QString error;
+};
+
+// The whole file, when it is a regular file (a symbolic link to one counts) of at most maxBytes.
+// Never opens anything else, never blocks on a FIFO, and reads at most maxBytes + 1 bytes.
+ReadResult readRegularFile(const QString &path, qint64 maxBytes);
+
+// Makes the folder and the missing ones above it, each one open to the user alone (0700);
+// folders that are there already keep their mode. True when the folder is there at the end.
+bool makePrivateFolder(const QString &path);
+
+// Opens the save file for writing, its file open to the user alone (0600) whatever the mode of
+// a file it replaces.
+bool openPrivately(QSaveFile &file);
+
+// Replaces the file at `path` whole with `text` (a crash leaves the old file or the new one),
+// private to the user in a private folder. Gives the error text when it failed.
+std::optional<QString> writePrivately(const QString &path, const QByteArray &text);
+
+} // namespace UserFiles
