@@ -102,19 +102,16 @@ private Q_SLOTS:
         QTest::newRow("the replaced place's picture fails")
             << ab << QStringList { "page A", "page B", "picture A", "picture B" } << QStringList { "A" };
         QTest::newRow("the shown place's picture fails") << ab << QStringList() << QStringList { "B" };
-        QTest::newRow("three places in the order asked") << abc
-                                                         << QStringList { "page A", "page B", "page C", "picture A",
-                                                                "picture B", "picture C" }
-                                                         << QStringList();
-        QTest::newRow("three places, the latest first") << abc
-                                                        << QStringList { "page C", "picture C", "page B", "picture B",
-                                                               "page A", "picture A" }
-                                                        << QStringList();
+        QTest::newRow("three places in the order asked")
+            << abc << QStringList { "page A", "page B", "page C", "picture A", "picture B", "picture C" }
+            << QStringList();
+        QTest::newRow("three places, the latest first")
+            << abc << QStringList { "page C", "picture C", "page B", "picture B", "page A", "picture A" }
+            << QStringList();
         QTest::newRow("three places at once") << abc << QStringList() << QStringList();
-        QTest::newRow("three places, the middle one failing") << abc
-                                                              << QStringList { "page C", "page A", "page B",
-                                                                     "picture C", "picture B", "picture A" }
-                                                              << QStringList { "B" };
+        QTest::newRow("three places, the middle one failing")
+            << abc << QStringList { "page C", "page A", "page B", "picture C", "picture B", "picture A" }
+            << QStringList { "B" };
     }
 
     void eachPlaceKeepsItsOwnChart()
