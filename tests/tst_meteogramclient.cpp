@@ -149,6 +149,20 @@ private Q_SLOTS:
         QCOMPARE(pictureAddress().section(QLatin1String("dummy="), 1), QStringLiteral("1001"));
     }
 
+    // The place comes from the stored settings: a line break in it never starts a log line.
+    void aStoredPlaceIsLoggedEscaped()
+    {
+        m_state->setPlace(
+            { m_state->cityName(), QStringLiteral("339\n[2026-12-15] -> Mask: forged"), m_state->cityCol() });
+        LogCapture log;
+        load();
+        const QStringList pages = log.linesStartingWith(QStringLiteral("-> getPage(mainpage):  "));
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages.first().contains(QStringLiteral("row=339\\n[2026-12-15] -> Mask: forged")),
+            qPrintable(pages.first()));
+        QVERIFY(log.linesStartingWith(QStringLiteral("-> Mask: forged")).isEmpty());
+    }
+
     void aTemplateIsFilledAsItStands()
     {
         m_state->setPictureUrlTemplate(QStringLiteral("https://mirror.example/%row%/%col%/%row%.png?x=%unknown%"));
@@ -166,7 +180,7 @@ private Q_SLOTS:
 
         for (const bool after : { false, true }) {
             const QString when = after ? QStringLiteral(" after a good load") : QStringLiteral(" on the first load");
-            for (const int status : { 204, 404, 500 })
+            for (const int status : { 204, 304, 404, 500 })
                 QTest::addRow("page %d%s", status, qPrintable(when)) << QStringLiteral("page %1").arg(
                     status) << after << after << 0 << (after ? QStringLiteral("2026121506") : QString());
             QTest::addRow("picture 404%s", qPrintable(when))
@@ -204,6 +218,7 @@ private Q_SLOTS:
         QFETCH(QString, stamp);
 
         const QImage before = afterAGoodLoad ? givenAGoodLoad() : QImage();
+        LogCapture log;
 
         if (situation.startsWith(QLatin1String("page ")))
             m_page = StandInResponse::status(situation.mid(5).toInt());
@@ -245,6 +260,12 @@ private Q_SLOTS:
         m_server.setHandler([this](const StandInRequest &request) {
             return request.url().path() == QLatin1String("/um/php/meteorogram_map_um.php") ? m_page : m_picture;
         });
+        // A page that is not the page is told in the log, whatever shows then.
+        const QString pageStatus = situation.startsWith(QLatin1String("page "))
+            ? QStringLiteral("<!> The page answered with status ") + situation.mid(5)
+            : QString();
+        QCOMPARE(log.linesStartingWith(QStringLiteral("<!> The page answered")),
+            pageStatus.isEmpty() ? QStringList() : QStringList { pageStatus });
         QCOMPARE(outcome.isOk(), succeeds);
         QCOMPARE(m_server.requests().size() - 1, pictureRequests); // after the one page request
         QCOMPARE(m_client->latest().runStamp, stamp);

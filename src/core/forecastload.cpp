@@ -18,7 +18,8 @@ void ForecastLoad::start(Completion<Forecast> done)
 {
     m_done = std::move(done);
     const QString url = m_client.pageUrl(m_place.row, m_place.col);
-    debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + url);
+    // The row and column come from the stored settings: they never start a line of their own.
+    debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + loggable(url));
     m_client.askForPage(QUrl(url), this, [this](const Expected<HttpResponse> &answer) { onPage(answer); });
 }
 
@@ -28,8 +29,11 @@ void ForecastLoad::onPage(const Expected<HttpResponse> &answer)
         warningPrintEx(lcNetwork, QStringLiteral("<!> Error during HTTP request: ") + loggable(answer.error()));
         return finish(Expected<Forecast>::failWith(answer));
     }
-    if (answer.value().status != 200)
+    if (answer.value().status != 200) {
+        // Told as every other failure, whether or not an earlier picture of the place shows again.
+        warningPrintEx(lcNetwork, QStringLiteral("<!> The page answered with status %1").arg(answer.value().status));
         return completeWithHeldPicture({ Fault::Kind::Status, answer.value().status });
+    }
     const Expected<QString> body = answer.value().text();
     if (!body.isOk())
         return finish(Expected<Forecast>::failWith(body));

@@ -61,7 +61,7 @@ void MeteogramClient::askForPage(const QUrl &url, QObject *context, Completion<H
 void MeteogramClient::latestRun(QObject *caller, Completion<QString> done) const
 {
     const QString url = pageUrl(m_state.cityRow(), m_state.cityCol());
-    debugPrintEx(lcNetwork, QStringLiteral("-> checkRun(mainpage):  ") + url);
+    debugPrintEx(lcNetwork, QStringLiteral("-> checkRun(mainpage):  ") + loggable(url));
     HttpClient::get(
         QUrl(url), caller,
         [done = std::move(done)](const Expected<HttpResponse> &answer) {
