@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QQmlListProperty>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 class BlendModePainter;
 
@@ -13,7 +12,6 @@ class BlendModePainter;
 // The asset path and the divisor are taken once, when the widget is complete.
 class BlendModeWidget : public QQuickItem {
     Q_OBJECT
-    QML_ELEMENT
 
     Q_PROPERTY(QString maskAsset READ maskAsset WRITE setMaskAsset NOTIFY maskAssetChanged)
     Q_PROPERTY(BlendMode blendMode READ blendMode WRITE setBlendMode NOTIFY blendModeChanged)

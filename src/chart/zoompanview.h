@@ -6,7 +6,6 @@
 #include <QPointF>
 #include <QQmlListProperty>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 class QPointerEvent;
 class QPointingDevice;
@@ -19,7 +18,6 @@ class QVariantAnimation;
 // ends (with the release velocity); each wheel step as one short interaction of its own.
 class ZoomPanView : public QQuickItem {
     Q_OBJECT
-    QML_ELEMENT
 
     Q_PROPERTY(QQuickItem *contentItem READ contentItem CONSTANT)
     Q_PROPERTY(QQmlListProperty<QObject> contentData READ contentData)

@@ -2,13 +2,11 @@
 
 #include <QObject>
 #include <QPointF>
-#include <QtQml/qqmlregistration.h>
 
 // The chart's three interaction handlers: a fast swipe down reloads, a pinch never does. Each
 // composition of the chart makes a new one, with its pinch flag clear.
 class SwipeToReload : public QObject {
     Q_OBJECT
-    QML_ELEMENT
 
 public:
     // Release speeds above this, downward, reload (logical pixels per second).

@@ -7,6 +7,7 @@
 class Clock;
 class ForecastState;
 class ForecastView;
+Q_MOC_INCLUDE("forecastview.h")
 
 // The shown chart out of the application (Ctrl+S, Ctrl+C): into a PNG file, or onto the
 // clipboard. A chart that cannot go there leaves a warning in the log and nothing else.

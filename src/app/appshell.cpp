@@ -10,7 +10,7 @@
 
 namespace {
 
-const QUrl mainQml(QStringLiteral("qrc:/Meteogram/ui/qml/MyApp.qml"));
+const QUrl mainQml(QStringLiteral("qrc:/Meteogram/qml/MyApp.qml"));
 
 } // namespace
 

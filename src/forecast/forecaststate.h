@@ -4,15 +4,12 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 // What every forecast load asks for: the selected place (its name and grid point), whether the
 // picture's header band is removed, and the template of the picture's address. It lives as long
 // as the application; changes go through the operations below, which tell who shows them.
 class ForecastState : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The application owns the forecast state")
 
     Q_PROPERTY(QString cityName READ cityName NOTIFY cityNameChanged)
     Q_PROPERTY(bool advRemoved READ advRemoved NOTIFY advRemovedChanged)
