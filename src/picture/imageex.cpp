@@ -19,8 +19,9 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
         // decode is done. The watcher is the context's child: when the context goes first, the
         // decoded picture is dropped with it (Qt 6.4's QFuture::then(context) asserts instead).
         // The bytes held with the picture are the ones decoded, whatever arrives meanwhile.
+        const QByteArray bytes = *_bytes;
         auto *decoding = new QFutureWatcher<Expected<QImage>>(context);
-        QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, done, decoding, bytes = *_bytes] {
+        QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, done, decoding, bytes] {
             decoding->deleteLater();
             Expected<QImage> decoded = decoding->result();
             if (!decoded.isOk()) {
@@ -32,7 +33,7 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
             m_headerRemoved = false;
             done(Expected<bool>::ok(true));
         });
-        decoding->setFuture(QtConcurrent::run(&ImageEx::decodeByContent, *_bytes));
+        decoding->setFuture(QtConcurrent::run(&ImageEx::decodeByContent, bytes));
     });
 }
 

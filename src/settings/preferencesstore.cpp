@@ -1,7 +1,6 @@
 #include "preferencesstore.h"
 
 #include "jsontext.h"
-
 #include "log.h"
 #include "userfiles.h"
 
@@ -157,18 +156,16 @@ void PreferencesStore::read()
 
 std::optional<QList<QPair<QString, QJsonValue>>> PreferencesStore::parse(const QByteArray &text)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> object = jsonObject(text);
+    if (!object)
         return std::nullopt;
-    const QJsonObject object = document.object();
     QList<QPair<QString, QJsonValue>> members;
     QSet<QString> seen;
     for (const QString &name : memberOrder(text)) {
         // A name that stands twice keeps the value the parser kept, at its first place.
         if (!seen.contains(name)) {
             seen.insert(name);
-            members.append({ name, object.value(name) });
+            members.append({ name, object->value(name) });
         }
     }
     return members;
