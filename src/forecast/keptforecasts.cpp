@@ -49,8 +49,11 @@ void KeptForecasts::find(const QString &row, const QString &col, bool bandRemove
     kept.kept = true;
     // The watcher is the context's child: when the context goes first, the picture goes with it.
     auto *decoding = new QFutureWatcher<std::optional<Forecast>>(context);
-    QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, decoding, bandRemoved, found] {
+    QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, decoding, kept, bandRemoved, found] {
         decoding->deleteLater();
+        // A load of the place may have kept a newer chart while this one was decoded.
+        if (m_last && m_last->row == kept.row && m_last->col == kept.col && m_last->loadedAtMs > kept.loadedAtMs)
+            return;
         m_last = decoding->result();
         m_lastBandRemoved = bandRemoved;
         if (const std::optional<Forecast> shown = running())
