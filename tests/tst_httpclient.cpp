@@ -22,7 +22,8 @@ constexpr std::chrono::milliseconds inactivityLimit(500);
 constexpr std::chrono::milliseconds requestLimit(2000);
 const QString noAnswer = QStringLiteral("the server did not answer for 0.5 s");
 
-Expected<HttpResponse> fetch(const QString &url, qint64 maxBodyBytes = HttpClient::defaultMaxBodyBytes)
+Expected<HttpResponse> fetch(const QString &url, qint64 maxBodyBytes = HttpClient::defaultMaxBodyBytes,
+    HttpClient::Redirects redirects = HttpClient::Redirects::Follow)
 {
     std::optional<Expected<HttpResponse>> result;
     // A real event loop: the stand-in in this process writes its answers as fast as they go.
@@ -33,7 +34,7 @@ Expected<HttpResponse> fetch(const QString &url, qint64 maxBodyBytes = HttpClien
             result = std::move(answer);
             loop.exitLoop();
         },
-        maxBodyBytes);
+        maxBodyBytes, redirects);
     // Far beyond the request limit: a request that outlives it is a fault of its own.
     loop.enterLoopMSecs(30000);
     return result ? *result : Expected<HttpResponse>::fail(QStringLiteral("test: no answer"));
@@ -164,6 +165,38 @@ private Q_SLOTS:
         QVERIFY(!fetch(server.baseUrl() + QStringLiteral("/hop/6")).isOk());
 
         QVERIFY(!fetch(server.baseUrl() + QStringLiteral("/cut")).isOk());
+    }
+
+    // A redirect kept is the answer, whatever it points to, and its body counts against the cap
+    // as any answer's.
+    void keptRedirects_data()
+    {
+        QTest::addColumn<StandInResponse>("answer");
+        QTest::addColumn<int>("status"); // 0: the request fails
+        StandInResponse large = StandInResponse::redirect("/elsewhere", 301);
+        large.body = QByteArray(1001, 'x');
+        QTest::newRow("301 to a relative address") << StandInResponse::redirect("./elsewhere?row=1", 301) << 301;
+        QTest::newRow("302 to file:") << StandInResponse::redirect("file:///etc/passwd") << 302;
+        QTest::newRow("body past the cap") << large << 0;
+    }
+
+    void keptRedirects()
+    {
+        QFETCH(StandInResponse, answer);
+        QFETCH(int, status);
+        StandInServer server;
+        QVERIFY(server.listen());
+        server.setHandler([&](const StandInRequest &) { return answer; });
+        const auto outcome = fetch(server.baseUrl() + QStringLiteral("/"), 1000, HttpClient::Redirects::Keep);
+        QCOMPARE(server.requests().size(), 1);
+        if (status == 0) {
+            QVERIFY(!outcome.isOk());
+            QCOMPARE(outcome.error(), QStringLiteral("the answer is larger than 1000 bytes"));
+            return;
+        }
+        QVERIFY2(outcome.isOk(), qPrintable(outcome.error()));
+        QCOMPARE(outcome.value().status, status);
+        QCOMPARE(outcome.value().header("location").value_or(QByteArray()), answer.headers.last().second);
     }
 
     void onlyHttpAndHttpsAreFetched_data()

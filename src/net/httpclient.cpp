@@ -106,16 +106,19 @@ QString failureOf(const QNetworkReply *reply)
 // the client's thread.
 class Transfer : public QObject {
 public:
-    Transfer(std::shared_ptr<const MyHttpOverrides> factory, const QUrl &url, qint64 maxBodyBytes, QObject *context,
-        Completion<HttpResponse> done)
+    Transfer(std::shared_ptr<const MyHttpOverrides> factory, const QUrl &url, qint64 maxBodyBytes,
+        HttpClient::Redirects redirects, QObject *context, Completion<HttpResponse> done)
         : QObject(factory->createHttpClient())
         , m_factory(std::move(factory))
         , m_inactivityLimit(m_factory->inactivityLimit())
         , m_maxBodyBytes(maxBodyBytes)
+        , m_followsRedirects(redirects == HttpClient::Redirects::Follow)
         , m_done(std::move(done))
     {
         QNetworkRequest request(url);
         request.setMaximumRedirectsAllowed(maximumRedirects);
+        if (!m_followsRedirects)
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         // Qt restarts this on every byte that arrives; it covers connecting and the TLS
         // handshake too, and aborts the reply when it runs out.
         request.setTransferTimeout(int(m_inactivityLimit.count()));
@@ -180,8 +183,9 @@ private:
     void checkDeclaredLength()
     {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool followed = m_followsRedirects && status >= 300 && status < 400;
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if ((status < 300 || status >= 400) && length.isValid() && length.toLongLong() > m_maxBodyBytes)
+        if (!followed && length.isValid() && length.toLongLong() > m_maxBodyBytes)
             failTooLarge();
     }
 
@@ -217,6 +221,7 @@ private:
     const std::shared_ptr<const MyHttpOverrides> m_factory;
     const std::chrono::milliseconds m_inactivityLimit;
     const qint64 m_maxBodyBytes;
+    const bool m_followsRedirects;
     const Completion<HttpResponse> m_done;
     QNetworkReply *m_reply = nullptr;
     QMetaObject::Connection m_contextGone;
@@ -309,7 +314,8 @@ bool HttpClient::isFetchable(const QUrl &url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes)
+void HttpClient::get(
+    const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes, Redirects redirects)
 {
     if (!isFetchable(url)) {
         const QString error = QStringLiteral("refused to fetch %1: only http and https addresses are fetched")
@@ -321,5 +327,5 @@ void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse>
     }
 
     // The transfer belongs to the client it is given and ends by deleting it.
-    new Transfer(MyHttpOverrides::current(), url, maxBodyBytes, context, std::move(done));
+    new Transfer(MyHttpOverrides::current(), url, maxBodyBytes, redirects, context, std::move(done));
 }

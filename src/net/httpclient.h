@@ -25,8 +25,9 @@ struct HttpResponse {
 
 // The one GET path of the application. Every request opens a fresh connection (a client
 // made by the process-wide factory, deleted when the request has ended), verifies
-// certificates, follows at most 5 redirects, adds no headers, and refuses every address that
-// is not http or https, as a first address or as a redirect's target. Every request ends: it
+// certificates, follows at most 5 redirects (or none, when asked to keep them: the redirect is
+// then the answer), adds no headers, and refuses every address that is not http or https, as a
+// first address or as a redirect's target. Every request ends: it
 // fails when the server sends nothing for the factory's inactivity limit, when the whole
 // request outlasts its request limit, or when the body grows past maxBodyBytes; no more than
 // that is ever held; and it ends at once, without a word, when its context is destroyed. Only a
@@ -35,7 +36,11 @@ struct HttpResponse {
 namespace HttpClient {
 constexpr qint64 defaultMaxBodyBytes = 16 * 1024 * 1024;
 
+// Whether a redirect is followed, or handed back as the answer, its status and headers and body.
+enum class Redirects { Follow, Keep };
+
 // Whether the application ever fetches this address: http and https with a host, nothing else.
 bool isFetchable(const QUrl &url);
-void get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes = defaultMaxBodyBytes);
+void get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes = defaultMaxBodyBytes,
+    Redirects redirects = Redirects::Follow);
 } // namespace HttpClient
