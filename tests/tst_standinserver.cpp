@@ -132,6 +132,11 @@ void TestStandInServer::meteogramRoutes_data()
     QTest::newRow("update info") << "/update-info.json" << 200 << QByteArray("application/json")
                                  << QByteArray(R"({"update_url":"false","url":"","build":"1"})");
     QTest::newRow("unknown path") << "/um/php/other.php?row=1" << 404 << QByteArray("text/plain") << QByteArray();
+    // The search's redirects are followed in tst_gridlookup, which keeps them.
+    QTest::newRow("search without a longitude")
+        << "/um/php/mgram_search.php?NALL=54.7" << 400 << QByteArray("text/plain") << QByteArray();
+    QTest::newRow("search with a word for a number")
+        << "/um/php/mgram_search.php?NALL=54.7&EALL=east" << 400 << QByteArray("text/plain") << QByteArray();
 }
 
 void TestStandInServer::meteogramRoutes()

@@ -1,5 +1,5 @@
-// The offline stand-in of the meteogram service: serves the page, the pictures and the
-// update-info document on 127.0.0.1 until stopped.
+// The offline stand-in of the meteogram service: serves the page, the pictures, the search of a
+// position's grid point and the update-info document on 127.0.0.1 until stopped.
 
 #include "meteogramstandin.h"
 #include "standinserver.h"

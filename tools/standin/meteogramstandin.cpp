@@ -1,11 +1,13 @@
 #include "meteogramstandin.h"
 
+#include "gridprojection.h"
 #include "meteogrampainter.h"
 
 #include <QBuffer>
 #include <QCache>
 #include <QUrlQuery>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -44,6 +46,27 @@ private:
     QCache<QString, QByteArray> m_kept { 64 };
 };
 
+std::optional<double> degreesIn(const QUrlQuery &query, const QString &name)
+{
+    bool ok = false;
+    const double value = query.queryItemValue(name).toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
+}
+
+// The service's answer to a search by position: a redirect to the page of its grid point,
+// relative to the search's own address.
+StandInResponse searchAnswer(const QUrlQuery &query)
+{
+    const std::optional<double> latitude = degreesIn(query, QStringLiteral("NALL"));
+    const std::optional<double> longitude = degreesIn(query, QStringLiteral("EALL"));
+    if (!latitude || !longitude)
+        return StandInResponse::status(400);
+    QByteArray location = "./meteorogram_map_um.php?ntype=0u";
+    if (const std::optional<GridPoint> point = GridProjection::estimate({ *latitude, *longitude }))
+        location += "&row=" + QByteArray::number(point->row) + "&col=" + QByteArray::number(point->col);
+    return StandInResponse::redirect(location + "&lang=pl", 301);
+}
+
 } // namespace
 
 StandInServer::Handler MeteogramStandIn::handler(const Options &options)
@@ -59,6 +82,8 @@ StandInServer::Handler MeteogramStandIn::handler(const Options &options)
             return StandInResponse::misbehaving(*options.pageMisbehaviour, "text/html; charset=utf-8");
         if (path == QLatin1String(picturePath) && options.pictureMisbehaviour)
             return StandInResponse::misbehaving(*options.pictureMisbehaviour, "image/png");
+        if (path == QLatin1String(lookupPath) && options.lookupMisbehaviour)
+            return StandInResponse::misbehaving(*options.lookupMisbehaviour, "text/html; charset=utf-8");
         if (path == QLatin1String(pagePath)) {
             const QString stamp = latestRunStamp(QDateTime::currentDateTimeUtc());
             return StandInResponse::ok("text/html; charset=utf-8", page(stamp));
@@ -67,6 +92,8 @@ StandInServer::Handler MeteogramStandIn::handler(const Options &options)
             const QByteArray png = shelf->png(QUrlQuery(url), options.pictureWidth);
             return png.isEmpty() ? StandInResponse::status(500) : StandInResponse::ok("image/png", png);
         }
+        if (path == QLatin1String(lookupPath))
+            return searchAnswer(QUrlQuery(url));
         if (path == QLatin1String(updateInfoPath))
             return StandInResponse::ok("application/json", options.updateInfo);
         return StandInResponse::status(404);

@@ -165,6 +165,10 @@ StandInResponse StandInResponse::misbehaving(Misbehaviour kind, const QByteArray
         return redirect("file:///etc/passwd");
     case Misbehaviour::RedirectToData:
         return redirect("data:text/plain,hello");
+    case Misbehaviour::NotFound:
+        return status(404);
+    case Misbehaviour::OkInsteadOfRedirect:
+        return ok(contentType, "<html><body>Not moved</body></html>\n");
     }
     Q_UNREACHABLE();
 }

@@ -21,6 +21,8 @@ struct StandInResponse {
         SlowDrip, // drip() of 1 KB, a byte a second
         RedirectToFile, // to file:///etc/passwd
         RedirectToData, // to a data: address
+        NotFound, // status(404)
+        OkInsteadOfRedirect, // 200 with a short page where a redirect belongs
     };
 
     // Named statusCode rather than status: C++ forbids a data member and the status()
