@@ -139,10 +139,15 @@ GridProjection::Cell GridProjection::cellOf(GeoPosition position)
     return { f.row[0] + f.row[1] * p.x + f.row[2] * p.y, f.col[0] + f.col[1] * p.x + f.col[2] * p.y };
 }
 
-std::optional<GridPoint> GridProjection::estimate(GeoPosition position)
+bool GeoPosition::isOnEarth() const
 {
     // NaN fails both comparisons.
-    if (!(std::abs(position.latitude) <= 90.0 && std::abs(position.longitude) <= 180.0))
+    return std::abs(latitude) <= 90.0 && std::abs(longitude) <= 180.0;
+}
+
+std::optional<GridPoint> GridProjection::estimate(GeoPosition position)
+{
+    if (!position.isOnEarth())
         return std::nullopt;
     // The projection's far side (the antipode of the centre) is no place in the grid either.
     if (std::abs(position.longitude - centreLongitude) > 90.0)

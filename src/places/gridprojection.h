@@ -8,6 +8,9 @@
 struct GeoPosition {
     double latitude = 0.0;
     double longitude = 0.0;
+
+    // A latitude within ±90° and a longitude within ±180°, both numbers.
+    bool isOnEarth() const;
 };
 
 // Where a place lies in the weather model's grid, estimated offline. The grid is a conformal
