@@ -347,9 +347,9 @@ private Q_SLOTS:
         QTRY_COMPARE(app().item(QStringLiteral("heading"))->property("text").toString(),
             QStringLiteral("Прогноз на 48 часов для г. Гусев"));
         QTRY_COMPARE(app().readPreferences(),
-            QByteArray(R"({"prefs.city":"Гусев","prefs.row":"342","prefs.col":"271","prefs.adv":false})"));
+            QByteArray(R"({"prefs.city":"Гусев","prefs.row":"339","prefs.col":"267","prefs.adv":false})"));
         QTRY_COMPARE(app().pageRequests().size(), loads + 1);
-        QVERIFY(app().pageRequests().last().contains("row=342&col=271"));
+        QVERIFY(app().pageRequests().last().contains("row=339&col=267"));
 
         // The same place again: saved again, loaded again.
         QTRY_COMPARE(app().openPopups(), QStringList());
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QTRY_VERIFY(app().isOpen(QStringLiteral("cityDialog")));
         app().click(app().item(QStringLiteral("cityItem%1").arg(items.indexOf(QStringLiteral(" Гусев")))));
         QTRY_COMPARE(app().pageRequests().size(), loads + 2);
-        QTRY_VERIFY(log.contains(QStringLiteral("_savePreferences(): Гусев, 342, 271")));
+        QTRY_VERIFY(log.contains(QStringLiteral("_savePreferences(): Гусев, 339, 267")));
     }
 
     void choosingWithTheKeyboard()

@@ -213,9 +213,9 @@ private Q_SLOTS:
         QTRY_COMPARE(app().openPopups(), QStringList());
         QCOMPARE(app().shell().state().cityName(), QStringLiteral("Гусев"));
         QTRY_COMPARE(app().readPreferences(),
-            QByteArray(R"({"prefs.city":"Гусев","prefs.row":"342","prefs.col":"271","prefs.adv":false})"));
+            QByteArray(R"({"prefs.city":"Гусев","prefs.row":"339","prefs.col":"267","prefs.adv":false})"));
         QTRY_COMPARE(app().pageRequests().size(), loads + 1);
-        QVERIFY(app().pageRequests().last().contains("row=342&col=271"));
+        QVERIFY(app().pageRequests().last().contains("row=339&col=267"));
     }
 
     // Ctrl+S, then the save dialog as the user sees it, then its "Сохранить". (Run with the

@@ -81,7 +81,12 @@ int main(int argc, char *argv[])
     QImage transparent(16, 16, QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
 
-    const bool written = writeFile(assets.filePath(QStringLiteral("cities.json")), CitiesDocument::json())
+    const Expected<QByteArray> cities = CitiesDocument::json();
+    if (!cities.isOk()) {
+        fail(QStringLiteral("no cities document: %1").arg(cities.error()));
+        return 1;
+    }
+    const bool written = writeFile(assets.filePath(QStringLiteral("cities.json")), cities.value())
         && writePng(assets.filePath(QStringLiteral("images/leg_um_ru_cbase_256.png")), LegendPainter::paint())
         && writePng(assets.filePath(QStringLiteral("images/info.png")), InfoIcon::paint())
         && writePng(assets.filePath(QStringLiteral("images/mgram_mask_540.png")), ChartMask::paint(540))
