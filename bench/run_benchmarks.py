@@ -92,6 +92,8 @@ def measure_all(launches, runs):
     take(collected, "kept folder", lambda: measures.kept_charts_folder_run(launches))
     progress("picture pipeline")
     collected.pipeline = attempt("picture pipeline", lambda: measures.picture_pipeline(launches, runs)) or []
+    progress("place search")
+    collected.places = attempt("place search", lambda: measures.place_search(launches, runs)) or {}
     return collected
 
 

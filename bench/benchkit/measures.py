@@ -385,3 +385,27 @@ def picture_pipeline(launches, runs):
     if not rows:
         raise BenchError("bench_picture_pipeline printed no rows:\n" + output)
     return rows
+
+
+PLACES_KEYSTROKE = re.compile(r"^keystroke: median ([\d.]+) min ([\d.]+) max ([\d.]+) ms over (\d+) towns$", re.M)
+PLACES_LOAD = re.compile(r"^load: first ([\d.]+) median ([\d.]+) min ([\d.]+) max ([\d.]+) ms$", re.M)
+PLACES_MEMORY = re.compile(r"^memory: rss (-?\d+) anonymous (-?\d+) kB added", re.M)
+
+
+def place_search(launches, runs):
+    """bench_place_search's summary: every keystroke's find() and the gazetteer's load (Summary in
+    ms), the first load (ms), the towns searched, and the memory the gazetteer adds (bytes)."""
+    program = os.path.join(launches.build_dir, "bench", "bench_place_search")
+    output = subprocess.run([program, "--runs", str(runs)], env=launches.environment(), capture_output=True,
+                            text=True, timeout=600, check=True).stdout
+    keystroke, load, memory = (pattern.search(output) for pattern in (PLACES_KEYSTROKE, PLACES_LOAD, PLACES_MEMORY))
+    if not (keystroke and load and memory):
+        raise BenchError("bench_place_search printed no summary:\n" + output)
+    return {
+        "keystroke": Summary(*map(float, keystroke.groups()[:3])),
+        "towns": int(keystroke.group(4)),
+        "first_load_ms": float(load.group(1)),
+        "load": Summary(*map(float, load.groups()[1:])),
+        "rss_added": int(memory.group(1)) * 1024,
+        "anonymous_added": int(memory.group(2)) * 1024,
+    }

@@ -19,6 +19,7 @@ REST_CPU_LIMIT = 1.0
 SPINNER_CPU_LIMIT = 5.0
 SLOW_FRAMES_LIMIT = 1
 BYTES_TO_TEXTURE = ("bytes to texture", "540x700", 5.0)
+KEYSTROKE_LIMIT_MS = 16.0
 
 
 class Collected:
@@ -30,6 +31,8 @@ class Collected:
     def __init__(self):
         self.runs = {}
         self.pipeline = []
+        # bench_place_search's figures (measures.place_search), empty when it failed.
+        self.places = {}
         # Why a measure could not be taken on this machine at all.
         self.absent = {}
 
@@ -155,6 +158,20 @@ def _pipeline(collected):
     return rows or [Row("picture pipeline", None, "ms")]
 
 
+def _places(collected):
+    places = collected.places
+    if not places:
+        return [Row("place search", None, "ms")]
+    memory = places["rss_added"] / MiB
+    return [
+        Row(f"keystroke → results (whole gazetteer, {places['towns']} towns)", places["keystroke"], "ms", None,
+            f"≤ {KEYSTROKE_LIMIT_MS:g} ms, one frame", KEYSTROKE_LIMIT_MS),
+        Row(f"gazetteer load (the first {places['first_load_ms']:.0f} ms)", places["load"], "ms"),
+        Row(f"memory the gazetteer adds (RSS; anonymous {places['anonymous_added'] / MiB:.1f} MiB)",
+            Summary(memory, memory, memory), "MiB"),
+    ]
+
+
 def _storm(collected):
     storm = "resize storm (2 s, 120 sizes, RTT 50 ms)"
     return [Row(f"{storm}: {name}", collected.summary("storm", field, scale), unit)
@@ -211,4 +228,4 @@ def _frames(collected):
 
 def rows(collected):
     return _startup(collected) + _resources(collected) + _kept_folder(collected) + _pipeline(collected) \
-        + _storm(collected) + _silent(collected) + _frames(collected)
+        + _places(collected) + _storm(collected) + _silent(collected) + _frames(collected)
