@@ -156,10 +156,10 @@ private Q_SLOTS:
                               << QStringList { QStringLiteral("Убрать рекламу"), QStringLiteral("Выбрать город"),
                                      QStringLiteral("О программе"), QStringLiteral("ОК") };
         QTest::newRow("city list") << QStringLiteral("cityDialog") << QStringLiteral("Выбор города")
-                                   << QStringList { QStringLiteral("cityItem0"), QStringLiteral("cityItem20"),
-                                          QStringLiteral("cityOk") }
-                                   << QStringList { QStringLiteral("Багратионовск"), QStringLiteral("Янтарный"),
-                                          QStringLiteral("OK") };
+                                   << QStringList { QStringLiteral("placeSearch"), QStringLiteral("cityItem0"),
+                                          QStringLiteral("cityItem20"), QStringLiteral("cityOk") }
+                                   << QStringList { QStringLiteral("Поиск места"), QStringLiteral("Багратионовск"),
+                                          QStringLiteral("Янтарный"), QStringLiteral("OK") };
         QTest::newRow("legend") << QStringLiteral("legendDialog") << QStringLiteral("Легенда")
                                 << QStringList { QStringLiteral("legendView") }
                                 << QStringList { QStringLiteral("Условные обозначения") };

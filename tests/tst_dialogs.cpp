@@ -366,6 +366,9 @@ private Q_SLOTS:
         QVERIFY(startWithForecast());
         QTRY_VERIFY(app().shell().cities().citiesDocument().has_value());
         app().openDialog(QStringLiteral("cityDialog"));
+        // The search field takes the keys first; Down leaves it for the list.
+        QTRY_VERIFY(app().item(QStringLiteral("placeSearch"))->hasActiveFocus());
+        QTest::keyClick(app().window(), Qt::Key_Down);
         QTRY_VERIFY(app().item(QStringLiteral("cityItem0"))->hasActiveFocus());
         QTest::keyClick(app().window(), Qt::Key_Down);
         QTRY_VERIFY(app().item(QStringLiteral("cityItem1"))->hasActiveFocus());

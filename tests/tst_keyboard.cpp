@@ -204,6 +204,9 @@ private Q_SLOTS:
         QTRY_COMPARE(app().openPopups(), QStringList { QStringLiteral("cityDialog") });
 
         const auto loads = app().pageRequests().size();
+        // The search field first; the list is one key further.
+        QTRY_VERIFY(app().item(QStringLiteral("placeSearch"))->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key(move));
         QTRY_VERIFY(app().item(QStringLiteral("cityItem0"))->hasActiveFocus());
         QQuickItem *gusev = itemWithText(window()->contentItem(), QStringLiteral(" Гусев"));
         QVERIFY(gusev);

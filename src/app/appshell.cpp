@@ -28,11 +28,20 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const QStr
     , m_launcher(std::move(launcher))
     , m_home(m_state, m_store, m_client, m_kept, m_updateNotice, clock, m_settings.aboutText())
     , m_refresh(m_client, m_home, m_settings.refreshInterval)
+    , m_recentPlaces(RecentPlaces::besidePreferences(preferencesPath))
+    , m_recent(m_recentPlaces, m_charts)
+    , m_places(m_cities)
+    , m_resolver(QUrl(m_settings.serviceUrl))
     , m_links(m_settings.storeUrl, m_settings.webUrl, m_settings.downloadUrl, *m_launcher)
     , m_exporter(m_state, clock)
     , m_chartClock(clock)
 {
-    connect(&m_cities, &CityChooser::chosen, &m_home, &MyHomePageState::choosePlace);
+    connect(&m_cities, &CityChooser::chosen, this, &AppShell::choose);
+    connect(&m_recent, &RecentChoices::chosen, this, &AppShell::choose);
+    connect(&m_places, &PlaceFinder::found, &m_resolver, &PlaceResolver::resolve);
+    connect(&m_resolver, &PlaceResolver::resolved, this, &AppShell::choose);
+    connect(
+        &m_resolver, &PlaceResolver::notice, this, [this](const QString &text) { m_home.messageBar()->show(text); });
     connect(&m_updateNotice, &UpdateNotice::updateInfoArrived, this, [this] {
         m_home.updateInfoArrived();
         PackageInfo::fromPlatform(this, [this](const PackageInfo &installed) { applyRemoteSettings(installed); });
@@ -40,6 +49,12 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const QStr
 }
 
 AppShell::~AppShell() = default;
+
+void AppShell::choose(const City &place)
+{
+    m_home.choosePlace(place);
+    m_recent.remember(place);
+}
 
 void AppShell::start()
 {
@@ -62,6 +77,8 @@ QQuickWindow *AppShell::build()
         { QStringLiteral("home"), QVariant::fromValue(&m_home) },
         { QStringLiteral("forecastState"), QVariant::fromValue(&m_state) },
         { QStringLiteral("cities"), QVariant::fromValue(&m_cities) },
+        { QStringLiteral("recent"), QVariant::fromValue(&m_recent) },
+        { QStringLiteral("places"), QVariant::fromValue(&m_places) },
         { QStringLiteral("links"), QVariant::fromValue(&m_links) },
         { QStringLiteral("exporter"), QVariant::fromValue(&m_exporter) },
         { QStringLiteral("chartClock"), QVariant::fromValue(&m_chartClock) },

@@ -11,8 +11,12 @@
 #include "linkopener.h"
 #include "meteogramclient.h"
 #include "myhomepagestate.h"
+#include "placefinder.h"
+#include "placeresolver.h"
 #include "preferencesstore.h"
 #include "quietrefresh.h"
+#include "recentchoices.h"
+#include "recentplaces.h"
 #include "settings.h"
 #include "updatenotice.h"
 
@@ -59,6 +63,9 @@ public:
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
+    // A place chosen from the city list, the recent places or a search: shown, saved, and first
+    // among the recent places.
+    void choose(const City &place);
     // Once the update-info document and the package information are there.
     void applyRemoteSettings(const PackageInfo &installed);
 
@@ -75,6 +82,10 @@ private:
     MyHomePageState m_home;
     QuietRefresh m_refresh;
     CityChooser m_cities;
+    RecentPlaces m_recentPlaces;
+    RecentChoices m_recent;
+    PlaceFinder m_places;
+    PlaceResolver m_resolver;
     LinkOpener m_links;
     ChartExporter m_exporter;
     ChartClock m_chartClock;

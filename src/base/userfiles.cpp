@@ -127,4 +127,23 @@ std::optional<QString> writePrivately(const QString &path, const QByteArray &tex
     return file.errorString();
 }
 
+Expected<std::optional<QString>> keepAside(const QString &filePath, int copies)
+{
+    using Result = Expected<std::optional<QString>>;
+    QFile file(filePath);
+    if (!file.exists())
+        return Result::ok(std::nullopt);
+    const auto keptPath = [&](int age) {
+        const QString newest = filePath + QStringLiteral(".bad");
+        return age == 0 ? newest : newest + u'.' + QString::number(age);
+    };
+    QFile::remove(keptPath(copies - 1));
+    for (int age = copies - 1; age > 0; --age)
+        QFile::rename(keptPath(age - 1), keptPath(age));
+    const QString kept = keptPath(0);
+    if (!file.rename(kept) && !(QFileInfo(filePath).isFile() && file.copy(kept)))
+        return Result::fail(QStringLiteral("cannot keep the unreadable file as %1: %2").arg(kept, file.errorString()));
+    return Result::ok(kept);
+}
+
 } // namespace UserFiles

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "expected.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -45,5 +47,12 @@ bool openPrivately(QSaveFile &file);
 // Replaces the file at `path` whole with `text` (a crash leaves the old file or the new one),
 // private to the user in a private folder. Gives the error text when it failed.
 std::optional<QString> writePrivately(const QString &path, const QByteArray &text);
+
+// Moves the file at `filePath` aside, out of the way of a new one, as <file>.bad; the `copies` - 1
+// damaged files before it each go one place back (<file>.bad.1, <file>.bad.2, ...) and the oldest
+// out. When it cannot be moved it is copied (a copy needs the file to be readable, a move only the
+// folder to be writable), which only a regular file can be. Gives where it was kept, nothing when
+// there was no file, or why neither worked.
+Expected<std::optional<QString>> keepAside(const QString &filePath, int copies);
 
 } // namespace UserFiles

@@ -171,6 +171,17 @@ std::optional<KeptChart> ChartCache::find(const QString &row, const QString &col
     return chart;
 }
 
+std::optional<qint64> ChartCache::loadedAt(const QString &row, const QString &col) const
+{
+    if (!isPlaceNumber(row) || !isPlaceNumber(col))
+        return std::nullopt;
+    const UserFiles::ReadResult file = UserFiles::readRegularFile(_filePath(row, col), maxFileBytes);
+    const auto chart = file.status == UserFiles::ReadResult::Status::Read ? parseChartFile(file.bytes) : std::nullopt;
+    if (!chart || chart->row != row || chart->col != col)
+        return std::nullopt;
+    return chart->loadedAtMs;
+}
+
 void ChartCache::_evictBeyondCapacity(const QString &keptName) const
 {
     QFileInfoList others;

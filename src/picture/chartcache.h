@@ -50,6 +50,9 @@ public:
     // does not parse or names another place, a body of another length, not a regular file, too
     // large) is removed and gives nothing. A found chart counts as used now.
     std::optional<KeptChart> find(const QString &row, const QString &col);
+    // When the place's kept chart was downloaded (ms since the epoch), or nothing when there is
+    // none that reads; unlike find(), it neither counts as a use nor removes a damaged file.
+    std::optional<qint64> loadedAt(const QString &row, const QString &col) const;
 
 private:
     QString _filePath(const QString &row, const QString &col) const;

@@ -4,8 +4,6 @@
 #include "log.h"
 #include "userfiles.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,34 +54,6 @@ void warnNotSaved(const QString &filePath, const QString &reason)
 {
     warningPrintEx(lcSettings,
         QStringLiteral("<!> Could not save the preferences to %1: %2").arg(loggable(filePath), loggable(reason)));
-}
-
-// Where the nth damaged file is kept: <file>.bad for the newest, which is where the user is told
-// to look for it (and always was), then <file>.bad.1 and <file>.bad.2 for older ones.
-QString keptPath(const QString &filePath, int age)
-{
-    const QString newest = filePath + QStringLiteral(".bad");
-    return age == 0 ? newest : newest + u'.' + QString::number(age);
-}
-
-// Moves the file at `filePath` to the newest kept place, the older kept files each one place
-// back and the oldest out; or copies it when it cannot be moved (a copy needs the file to be
-// readable, a move only the folder to be writable), which only a regular file can be. Returns
-// why, when the file is there and neither worked.
-std::optional<QString> keepAside(const QString &filePath)
-{
-    QFile file(filePath);
-    if (!file.exists())
-        return std::nullopt;
-    QFile::remove(keptPath(filePath, keptCopies - 1));
-    for (int age = keptCopies - 1; age > 0; --age)
-        QFile::rename(keptPath(filePath, age - 1), keptPath(filePath, age));
-    const QString kept = keptPath(filePath, 0);
-    if (!file.rename(kept) && !(QFileInfo(filePath).isFile() && file.copy(kept)))
-        return QStringLiteral("cannot keep the unreadable file as %1: %2").arg(kept, file.errorString());
-    warningPrintEx(
-        lcSettings, QStringLiteral("-> WARNING: the unreadable preferences file was kept as %1").arg(loggable(kept)));
-    return std::nullopt;
 }
 
 } // namespace
@@ -237,10 +207,15 @@ void PreferencesStore::write()
     // (a file being edited, a folder not yet mounted) moves nothing. When it cannot be kept, it
     // is not replaced either: the values hold in memory for this run, and each save tries again.
     if (m_damaged) {
-        if (const auto failure = keepAside(m_filePath)) {
-            warnNotSaved(m_filePath, *failure);
+        const Expected<std::optional<QString>> kept = UserFiles::keepAside(m_filePath, keptCopies);
+        if (!kept.isOk()) {
+            warnNotSaved(m_filePath, kept.error());
             return;
         }
+        if (kept.value())
+            warningPrintEx(lcSettings,
+                QStringLiteral("-> WARNING: the unreadable preferences file was kept as %1")
+                    .arg(loggable(*kept.value())));
         m_damaged = false;
     }
     // The whole file is replaced at once: a crash during a save leaves the old file or the new one.

@@ -42,6 +42,13 @@ AppDialog {
             horizontalAlignment: Text.AlignLeft
             text: dialog.text
         }
+        Label {
+            objectName: "placeNamesCredit"
+            anchors.horizontalCenter: parent.horizontalCenter
+            topPadding: 12
+            text: "Названия мест: GeoNames (geonames.org), лицензия CC BY 4.0"
+            font.pixelSize: 12
+        }
         Item {
             width: 1
             height: 20

@@ -20,7 +20,7 @@ ZoomPanView {
     Accessible.name: "График прогноза погоды"
     Accessible.description: (chart.view.runLine !== "" ? chart.view.runLine + ". " : "")
         + (axis.reach !== "" ? axis.reach + ". " : "")
-        + "Метеограмма на 48 часов для г. " + chart.forecastState.cityName
+        + "Метеограмма на 48 часов для " + PlaceTexts.placeOf(chart.forecastState.cityName)
         + ". Плюс и минус меняют масштаб, ноль показывает весь график; F5 обновляет прогноз,"
         + " Ctrl+S сохраняет график в файл, Ctrl+C копирует его"
 

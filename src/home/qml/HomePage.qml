@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Meteogram
@@ -13,6 +14,8 @@ Item {
     required property MyHomePageState home
     required property ForecastState forecastState
     required property CityChooser cities
+    required property RecentChoices recent
+    required property PlaceFinder places
     required property LinkOpener links
     required property ChartExporter exporter
     required property ChartClock chartClock
@@ -108,7 +111,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: "Прогноз на 48 часов для г. " + page.forecastState.cityName
+            text: "Прогноз на 48 часов для " + PlaceTexts.placeOf(page.forecastState.cityName)
         }
 
         Label {
@@ -155,6 +158,15 @@ Item {
         sequence: "0"
         enabled: forecastPlace.chart !== null
         onActivated: forecastPlace.chart.resetTransform()
+    }
+    // Ctrl+1 … Ctrl+5: the recent places, the latest first.
+    Instantiator {
+        model: 5
+        delegate: Shortcut {
+            required property int index
+            sequence: "Ctrl+" + (index + 1)
+            onActivated: page.recent.choose(index)
+        }
     }
     Shortcut {
         sequence: "Ctrl+S"
@@ -237,6 +249,8 @@ Item {
         id: cityDialog
         sourceComponent: CityDialog {
             cities: page.cities
+            recent: page.recent
+            places: page.places
         }
     }
     LazyPopup {

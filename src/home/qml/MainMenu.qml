@@ -16,7 +16,7 @@ AppDialog {
     objectName: "mainMenu"
     title: forecastState.cityName
     accessibleName: "Меню"
-    accessibleDescription: "Прогноз для г. " + forecastState.cityName
+    accessibleDescription: "Прогноз для " + PlaceTexts.placeOf(forecastState.cityName)
 
     header: Label {
         text: menu.title

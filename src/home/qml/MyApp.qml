@@ -8,6 +8,8 @@ ApplicationWindow {
     required property MyHomePageState home
     required property ForecastState forecastState
     required property CityChooser cities
+    required property RecentChoices recent
+    required property PlaceFinder places
     required property LinkOpener links
     required property ChartExporter exporter
     required property ChartClock chartClock
@@ -27,6 +29,8 @@ ApplicationWindow {
         home: window.home
         forecastState: window.forecastState
         cities: window.cities
+        recent: window.recent
+        places: window.places
         links: window.links
         exporter: window.exporter
         chartClock: window.chartClock

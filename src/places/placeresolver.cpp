@@ -1,0 +1,51 @@
+#include "placeresolver.h"
+
+#include "gridlookup.h"
+#include "gridprojection.h"
+
+namespace {
+
+City cityAt(const QString &name, GridPoint point)
+{
+    return City { name, QString::number(point.row), QString::number(point.col) };
+}
+
+} // namespace
+
+PlaceResolver::PlaceResolver(QUrl serviceBase, QObject *parent)
+    : QObject(parent)
+    , m_serviceBase(std::move(serviceBase))
+{
+}
+
+QString PlaceResolver::outsideTheGrid()
+{
+    return QStringLiteral("Это место вне области прогноза модели");
+}
+
+QString PlaceResolver::estimated(const QString &name)
+{
+    return QStringLiteral("Сервис не определил точку прогноза для «%1»: она рассчитана приблизительно").arg(name);
+}
+
+void PlaceResolver::resolve(const Place &place)
+{
+    delete m_pending;
+    if (place.gridPoint)
+        return Q_EMIT resolved(cityAt(place.name, *place.gridPoint));
+    const std::optional<GridPoint> estimate
+        = place.position ? GridProjection::estimate(*place.position) : std::optional<GridPoint>();
+    if (!estimate)
+        return Q_EMIT notice(outsideTheGrid());
+
+    auto *pending = new QObject(this);
+    m_pending = pending;
+    GridLookup::find(m_serviceBase, *place.position, pending,
+        [this, pending, name = place.name, estimate = *estimate](const Expected<GridPoint> &found) {
+            pending->deleteLater();
+            if (found.isOk())
+                return Q_EMIT resolved(cityAt(name, found.value()));
+            Q_EMIT resolved(cityAt(name, estimate));
+            Q_EMIT notice(estimated(name));
+        });
+}

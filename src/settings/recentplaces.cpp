@@ -1,0 +1,109 @@
+#include "recentplaces.h"
+
+#include "asciidigits.h"
+#include "jsontext.h"
+#include "log.h"
+#include "userfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+const QString placesKey = QStringLiteral("places");
+const QString nameKey = QStringLiteral("name");
+const QString rowKey = QStringLiteral("row");
+const QString colKey = QStringLiteral("col");
+// Five places of a few dozen bytes each; anything much larger is not ours.
+constexpr qint64 maxFileBytes = 16 * 1024;
+constexpr int maxNameLength = 200;
+// One damaged file is enough to look at: it is a list that the next choices fill again.
+constexpr int keptCopies = 1;
+
+bool isGridNumber(const QString &text)
+{
+    return !text.isEmpty() && text.size() <= 4 && isAsciiDigits(text);
+}
+
+} // namespace
+
+RecentPlaces::RecentPlaces(QString filePath)
+    : m_filePath(std::move(filePath))
+{
+}
+
+QString RecentPlaces::besidePreferences(const QString &preferencesPath)
+{
+    return QFileInfo(preferencesPath).dir().filePath(QStringLiteral("recent-places.json"));
+}
+
+void RecentPlaces::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    const UserFiles::ReadResult file = UserFiles::readRegularFile(m_filePath, maxFileBytes);
+    switch (file.status) {
+    case UserFiles::ReadResult::Status::Missing:
+        return;
+    case UserFiles::ReadResult::Status::Unreadable:
+        // Not a damaged list: a passing fault (a permission, an I/O error) moves nothing.
+        return warningPrintEx(lcSettings,
+            QStringLiteral("<!> Could not read the recent places from %1: %2")
+                .arg(loggable(m_filePath), loggable(file.error)));
+    case UserFiles::ReadResult::Status::Refused:
+    case UserFiles::ReadResult::Status::Read:
+        break;
+    }
+    if (const auto places = parse(file.bytes); places && file.status == UserFiles::ReadResult::Status::Read) {
+        m_places = *places;
+        return;
+    }
+    const Expected<std::optional<QString>> kept = UserFiles::keepAside(m_filePath, keptCopies);
+    if (!kept.isOk())
+        return warningPrintEx(lcSettings, QStringLiteral("<!> ") + loggable(kept.error()));
+    warningPrintEx(lcSettings,
+        QStringLiteral("-> WARNING: the unreadable recent places file was kept as %1").arg(loggable(*kept.value())));
+}
+
+void RecentPlaces::add(const City &place)
+{
+    load();
+    m_places.removeIf([&](const City &other) { return other.row == place.row && other.col == place.col; });
+    m_places.prepend(place);
+    while (m_places.size() > capacity)
+        m_places.removeLast();
+    if (const auto failure = UserFiles::writePrivately(m_filePath, serialize(m_places)))
+        warningPrintEx(lcSettings,
+            QStringLiteral("<!> Could not save the recent places to %1: %2")
+                .arg(loggable(m_filePath), loggable(*failure)));
+}
+
+std::optional<QList<City>> RecentPlaces::parse(const QByteArray &text)
+{
+    const auto document = jsonObject(text);
+    if (!document || !document->value(placesKey).isArray())
+        return std::nullopt;
+    const QJsonArray entries = document->value(placesKey).toArray();
+    if (entries.size() > capacity)
+        return std::nullopt;
+    QList<City> places;
+    for (const QJsonValue &entry : entries) {
+        const City place { entry[nameKey].toString(), entry[rowKey].toString(), entry[colKey].toString() };
+        if (place.name.trimmed().isEmpty() || place.name.size() > maxNameLength || !isGridNumber(place.row)
+            || !isGridNumber(place.col))
+            return std::nullopt;
+        places.append(place);
+    }
+    return places;
+}
+
+QByteArray RecentPlaces::serialize(const QList<City> &places)
+{
+    QJsonArray entries;
+    for (const City &place : places)
+        entries.append(QJsonObject { { nameKey, place.name }, { rowKey, place.row }, { colKey, place.col } });
+    return jsonText(QJsonObject { { placesKey, entries } });
+}

@@ -1,0 +1,103 @@
+#include "gridprojection.h"
+#include "meteogramstandin.h"
+#include "placeresolver.h"
+#include "standingate.h"
+#include "standinserver.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(City)
+
+namespace {
+
+Place found(const QString &name, GeoPosition position)
+{
+    return Place { Place::Kind::GazetteerTown, name, name, std::nullopt, position };
+}
+
+const GeoPosition gdansk { 54.352, 18.646 };
+const GeoPosition vilnius { 54.687, 25.280 };
+
+} // namespace
+
+// From a chosen place to the grid point that is stored, against the stand-in's lookup.
+class TestPlaceResolver : public QObject {
+    Q_OBJECT
+
+private:
+    StandInServer m_server;
+    QList<QByteArray> m_lookups;
+    QPointer<StandInGate> m_gate;
+
+    QUrl base() const { return QUrl(m_server.baseUrl()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qRegisterMetaType<City>();
+        QVERIFY(m_server.listen());
+        const StandInServer::Handler service = MeteogramStandIn::handler();
+        m_server.setHandler([this, service](const StandInRequest &request) {
+            StandInResponse response = service(request);
+            if (request.url().path() == QLatin1String(MeteogramStandIn::lookupPath)) {
+                m_lookups.append(request.target);
+                // The first lookup waits for the gate, when the test sets one.
+                if (m_lookups.size() == 1)
+                    response.heldBy = m_gate;
+            }
+            return response;
+        });
+    }
+
+    void init() { m_lookups.clear(); }
+
+    void aTownOfTheDocumentIsNotLookedUp()
+    {
+        PlaceResolver resolver(base());
+        QSignalSpy resolved(&resolver, &PlaceResolver::resolved);
+        resolver.resolve(Place { Place::Kind::Town, QStringLiteral("Гусев"), QStringLiteral("Гусев"),
+            GridPoint { 342, 271 }, std::nullopt });
+        QCOMPARE(resolved.size(), 1);
+        const auto place = resolved.at(0).at(0).value<City>();
+        QCOMPARE(QStringList({ place.name, place.row, place.col }), QStringList({ "Гусев", "342", "271" }));
+        QVERIFY(m_lookups.isEmpty());
+    }
+
+    void aPlaceOutsideTheGridStoresNothing()
+    {
+        PlaceResolver resolver(base());
+        QSignalSpy resolved(&resolver, &PlaceResolver::resolved);
+        QSignalSpy notice(&resolver, &PlaceResolver::notice);
+        resolver.resolve(found(QStringLiteral("Мадрид"), { 40.42, -3.70 }));
+        QCOMPARE(notice.size(), 1);
+        QCOMPARE(notice.at(0).at(0).toString(), QStringLiteral("Это место вне области прогноза модели"));
+        QCOMPARE(resolved.size(), 0);
+        QVERIFY(m_lookups.isEmpty());
+    }
+
+    void theLatestChoiceWins()
+    {
+        // Gdańsk's lookup is held back until Vilnius has been chosen and resolved.
+        StandInGate gate;
+        m_gate = &gate;
+        PlaceResolver resolver(base());
+        QSignalSpy resolved(&resolver, &PlaceResolver::resolved);
+        resolver.resolve(found(QStringLiteral("Гданьск"), gdansk));
+        QTRY_COMPARE(m_lookups.size(), 1);
+        resolver.resolve(found(QStringLiteral("Вильнюс"), vilnius));
+        QTRY_COMPARE(resolved.size(), 1);
+        // Gdańsk's lookup ended when Vilnius was chosen: its answer, let go now, has nowhere to go.
+        gate.open();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_lookups.size(), 2);
+        QCOMPARE(resolved.size(), 1);
+        const auto place = resolved.at(0).at(0).value<City>();
+        const GridPoint vilniusPoint = *GridProjection::estimate(vilnius);
+        QCOMPARE(QStringList({ place.name, place.row, place.col }),
+            QStringList({ "Вильнюс", QString::number(vilniusPoint.row), QString::number(vilniusPoint.col) }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlaceResolver)
+#include "tst_placeresolver.moc"
