@@ -49,6 +49,10 @@ private Q_SLOTS:
         restarted.load();
         QCOMPARE(namesOf(restarted.places()), QStringList({ "Место 4", "Место 7", "Место 6", "Место 5", "Место 3" }));
         QCOMPARE(restarted.places().first().row, QStringLiteral("304"));
+
+        // A place of the list itself chosen again (Ctrl+3, say): it moves up, the others stay.
+        restarted.add(restarted.places().at(2));
+        QCOMPARE(namesOf(restarted.places()), QStringList({ "Место 6", "Место 4", "Место 7", "Место 5", "Место 3" }));
     }
 
     void anUnreadableFileIsKeptAsideAndTheListStartsEmpty_data()

@@ -68,11 +68,11 @@ void RecentPlaces::load()
         QStringLiteral("-> WARNING: the unreadable recent places file was kept as %1").arg(loggable(*kept.value())));
 }
 
-void RecentPlaces::add(const City &place)
+void RecentPlaces::add(City place)
 {
     load();
     m_places.removeIf([&](const City &other) { return other.row == place.row && other.col == place.col; });
-    m_places.prepend(place);
+    m_places.prepend(std::move(place));
     while (m_places.size() > capacity)
         m_places.removeLast();
     if (const auto failure = UserFiles::writePrivately(m_filePath, serialize(m_places)))

@@ -23,8 +23,9 @@ public:
     void load();
     const QList<City> &places() const { return m_places; }
     // The place goes to the top (from wherever it stood), the oldest beyond capacity goes, and
-    // the file is rewritten; a failed write is logged and the list holds for this run.
-    void add(const City &place);
+    // the file is rewritten; a failed write is logged and the list holds for this run. Taken by
+    // value: the place may be one of this list's own, which the move shifts.
+    void add(City place);
 
     // The places a file's text holds, or nothing when it is not such a list.
     static std::optional<QList<City>> parse(const QByteArray &text);
