@@ -29,4 +29,7 @@ struct Place {
     // Known for the gazetteer's towns and for coordinates; their grid point is looked up or
     // estimated when one is chosen.
     std::optional<GeoPosition> position;
+
+    // What the user is told of a position that lies outside the grid, wherever it is met.
+    static QString outsideTheGrid() { return QStringLiteral("Это место вне области прогноза модели"); }
 };

@@ -10,22 +10,17 @@ City cityAt(const QString &name, GridPoint point)
     return City { name, QString::number(point.row), QString::number(point.col) };
 }
 
+QString estimated(const QString &name)
+{
+    return QStringLiteral("Сервис не определил точку прогноза для «%1»: она рассчитана приблизительно").arg(name);
+}
+
 } // namespace
 
 PlaceResolver::PlaceResolver(QUrl serviceBase, QObject *parent)
     : QObject(parent)
     , m_serviceBase(std::move(serviceBase))
 {
-}
-
-QString PlaceResolver::outsideTheGrid()
-{
-    return QStringLiteral("Это место вне области прогноза модели");
-}
-
-QString PlaceResolver::estimated(const QString &name)
-{
-    return QStringLiteral("Сервис не определил точку прогноза для «%1»: она рассчитана приблизительно").arg(name);
 }
 
 void PlaceResolver::resolve(const Place &place)
@@ -36,7 +31,7 @@ void PlaceResolver::resolve(const Place &place)
     const std::optional<GridPoint> estimate
         = place.position ? GridProjection::estimate(*place.position) : std::optional<GridPoint>();
     if (!estimate)
-        return Q_EMIT notice(outsideTheGrid());
+        return Q_EMIT notice(Place::outsideTheGrid());
 
     auto *pending = new QObject(this);
     m_pending = pending;

@@ -18,9 +18,6 @@ public:
 
     void resolve(const Place &place);
 
-    static QString outsideTheGrid();
-    static QString estimated(const QString &name);
-
 Q_SIGNALS:
     void resolved(const City &place);
     // What the user is told about the choice, in the message bar.

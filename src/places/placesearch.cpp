@@ -86,7 +86,7 @@ PlaceSearch::Found PlaceSearch::search(const QString &text) const
             return { {}, coordinates->error() };
         const GeoPosition position = coordinates->value();
         if (!GridProjection::estimate(position))
-            return { {}, QStringLiteral("Это место вне области прогноза модели") };
+            return { {}, Place::outsideTheGrid() };
         const QString name = CoordinateText::name(position);
         return { { Place { Place::Kind::Coordinates, name, name, std::nullopt, position } }, {} };
     }
