@@ -386,13 +386,7 @@ private Q_SLOTS:
         QCOMPARE(shownStatus(), shown);
         // The start-up may make more than one build, each with its load.
         const qsizetype loads = startedLoads(log);
-        // Qt may send a hop of a redirect chain twice (seen when the chain runs in a thread of its
-        // own, the page asked for ahead), never more.
-        const bool mayResend = QByteArray(QTest::currentDataTag()).contains("redirect loop");
-        const auto made = [&](const QString &path, qsizetype perLoad) {
-            const qsizetype requests = requestsTo(path);
-            return requests >= perLoad * loads && requests <= perLoad * loads * (mayResend ? 2 : 1);
-        };
+        const auto made = [&](const QString &path, qsizetype perLoad) { return requestsTo(path) == perLoad * loads; };
         QTRY_VERIFY(made(pagePath, pageRequests));
         QTRY_VERIFY(made(picturePath, pictureRequests));
         if (shown == ForecastView::Status::Chart) {

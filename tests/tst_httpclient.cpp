@@ -68,7 +68,6 @@ class TestHttpClient : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_restingThreads = ProcessCounts::threads();
         TestTls::trustTestCa();
         MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(inactivityLimit, requestLimit));
         QVERIFY(m_good.listen());
@@ -77,13 +76,15 @@ private Q_SLOTS:
             return path.startsWith(QLatin1String("/status/")) ? StandInResponse::status(path.mid(8).toInt())
                                                               : StandInResponse::ok("text/plain", "good");
         });
-        // The first plain and TLS requests set up what the process keeps for good (the TLS
-        // library, its certificates), so that later counts of threads and descriptors compare.
+        // The first plain and TLS requests set up what the process keeps for good (the network
+        // thread and its client, the TLS library, its certificates), so that later counts of
+        // threads and descriptors compare.
         StandInServer tls;
         QVERIFY(tls.listenTls(TestTls::serverCert(), TestTls::serverKey()));
         tls.setHandler([](const StandInRequest &) { return StandInResponse::ok("text/plain", "good"); });
         QVERIFY(fetch(tls.baseUrl() + QStringLiteral("/")).isOk());
         QVERIFY(fetch(m_good.baseUrl() + QStringLiteral("/")).isOk());
+        m_restingThreads = ProcessCounts::threads();
     }
 
     void cleanupTestCase() { MyHttpOverrides::install(std::make_unique<MyHttpOverrides>()); }
@@ -197,6 +198,34 @@ private Q_SLOTS:
         QVERIFY2(outcome.isOk(), qPrintable(outcome.error()));
         QCOMPARE(outcome.value().status, status);
         QCOMPARE(outcome.value().header("location").value_or(QByteArray()), answer.headers.last().second);
+    }
+
+    // A redirect is followed only where it leads somewhere no less safe: these end the request
+    // with their reason, and nothing is asked of where they point.
+    void redirectsNotFollowed_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<StandInResponse>("answer");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("301 without an address")
+            << false << StandInResponse::status(301) << QStringLiteral("a redirect without an address to follow");
+        QTest::newRow("https down to http") << true << StandInResponse::redirect(m_good.baseUrl().toLatin1() + "/")
+                                            << QStringLiteral("Insecure redirect");
+    }
+
+    void redirectsNotFollowed()
+    {
+        QFETCH(bool, tls);
+        QFETCH(StandInResponse, answer);
+        QFETCH(QString, failure);
+        StandInServer server;
+        QVERIFY(tls ? server.listenTls(TestTls::serverCert(), TestTls::serverKey()) : server.listen());
+        server.setHandler([&](const StandInRequest &) { return answer; });
+        const qsizetype goodRequests = m_good.requests().size();
+        const auto outcome = fetch(server.baseUrl() + QStringLiteral("/"));
+        QVERIFY(!outcome.isOk());
+        QCOMPARE(outcome.error(), failure);
+        QCOMPARE(m_good.requests().size(), goodRequests);
     }
 
     void onlyHttpAndHttpsAreFetched_data()
@@ -344,8 +373,8 @@ private Q_SLOTS:
     }
 
     // Each row a server that never finishes, or finishes with something nobody should hold.
-    // The request ends within its limits with a clear reason, takes its thread and descriptors
-    // with it, and the next request is served as ever.
+    // The request ends within its limits with a clear reason, gives back its descriptors, and
+    // the next request is served as ever.
     void hostileServers_data()
     {
         QTest::addColumn<StandInResponse>("answer");
@@ -408,7 +437,7 @@ private Q_SLOTS:
     }
 
     // The first take of the address asked ahead gets its outcome, on a later turn whether the
-    // answer had come or not; any take ends the offer. The request's thread ends with it.
+    // answer had come or not; any take ends the offer.
     void aRequestAskedAheadIsTakenOnce()
     {
         StandInServer server;
@@ -448,7 +477,7 @@ private Q_SLOTS:
     }
 
     // A request asked ahead that is still on its way ends with the object that asked for it,
-    // long before its time limit, and gives back its thread and connection.
+    // long before its time limit, and gives back its connection.
     void aRequestAskedAheadEndsWithItsAsker()
     {
         MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
@@ -467,14 +496,16 @@ private Q_SLOTS:
         QTRY_COMPARE(ProcessCounts::descriptors(), descriptors);
     }
 
-    // Requests that hang hold a thread each while they last, no more, and give everything back
-    // when their limit ends them.
+    // Requests that hang hold no thread of their own, and give everything back when their limit
+    // ends them.
     void manyRequestsToASilentServer()
     {
         constexpr int requests = 100;
         StandInServer silent;
         QVERIFY(silent.listen());
         silent.setHandler([](const StandInRequest &) { return StandInResponse::silent(); });
+        // The client of the factory installed last is made, and its predecessor gone.
+        QVERIFY(fetch(m_good.baseUrl() + QStringLiteral("/")).isOk());
         QVERIFY(atRest());
         const int descriptors = ProcessCounts::descriptors();
 
@@ -490,15 +521,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             (peakThreads = qMax(peakThreads, ProcessCounts::threads()), failures.size() == requests), 30000);
         qInfo("%d hanging requests: at most %d threads, %d at rest", requests, peakThreads, m_restingThreads);
-        QCOMPARE_LE(peakThreads, m_restingThreads + requests);
+        QCOMPARE(peakThreads, m_restingThreads);
         QCOMPARE(failures, QStringList(requests, noAnswer));
         QTRY_COMPARE(ProcessCounts::threads(), m_restingThreads);
         QTRY_COMPARE(ProcessCounts::descriptors(), descriptors);
     }
 
 private:
-    // Waits for the level that counts compare with: only the threads that were there before any
-    // request, and no connection left at the good server.
+    // Waits for the level that counts compare with: only the threads that the first requests
+    // left, and no connection left at the good server.
     bool atRest() const
     {
         return QTest::qWaitFor([this] {

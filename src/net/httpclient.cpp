@@ -1,6 +1,8 @@
 #include "httpclient.h"
 
+#include "handoff.h"
 #include "myhttpoverrides.h"
+#include "networkthread.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -80,56 +82,54 @@ Fault::Kind faultOf(QNetworkReply::NetworkError error)
 QString failureOf(const QNetworkReply *reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    switch (reply->error()) {
-    case QNetworkReply::ProtocolUnknownError:
-        if (status >= 300 && status < 400) {
-            const QUrl target = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
-            if (!HttpClient::isFetchable(target)) {
-                return QStringLiteral("refused to follow a redirect to %1: only http and https addresses are fetched")
-                    .arg(target.toDisplayString());
-            }
-        }
-        break;
-    case QNetworkReply::UnknownContentError:
-        if (status >= 200 && status < 300)
-            return QStringLiteral("the answer could not be decompressed");
-        break;
-    default:
-        break;
-    }
+    if (reply->error() == QNetworkReply::UnknownContentError && status >= 200 && status < 300)
+        return QStringLiteral("the answer could not be decompressed");
     return reply->errorString().simplified();
 }
 
-// One GET from start to end: its reply, the whole-request deadline, the body read so far, and
-// who waits for the outcome. A child of the request's client; when the request ends, with an
-// answer or not, or its context goes, the client goes, and with it the reply, the connection and
-// the client's thread.
+// The statuses whose Location is followed, as browsers (and Qt) follow them.
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
+}
+
+// One GET from start to end, in the network thread: its reply, the whole-request deadline, the
+// body read so far, and where the outcome goes. A child of the network thread's requests; when the
+// request ends, with an answer or not, or its context goes, the transfer and its reply go, and the
+// connection with them.
 class Transfer : public QObject {
 public:
-    Transfer(std::shared_ptr<const MyHttpOverrides> factory, const QUrl &url, qint64 maxBodyBytes,
-        HttpClient::Redirects redirects, QObject *context, Completion<HttpResponse> done)
-        : QObject(factory->createHttpClient())
+    Transfer(NetworkRequests &requests, std::shared_ptr<const MyHttpOverrides> factory, const QUrl &url,
+        qint64 maxBodyBytes, HttpClient::Redirects redirects, std::shared_ptr<Handoff> handoff)
+        : QObject(&requests)
         , m_factory(std::move(factory))
+        , m_client(requests.client(m_factory))
         , m_inactivityLimit(m_factory->inactivityLimit())
         , m_maxBodyBytes(maxBodyBytes)
         , m_followsRedirects(redirects == HttpClient::Redirects::Follow)
-        , m_done(std::move(done))
+        , m_handoff(std::move(handoff))
     {
-        QNetworkRequest request(url);
-        request.setMaximumRedirectsAllowed(maximumRedirects);
-        if (!m_followsRedirects)
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        // Qt restarts this on every byte that arrives; it covers connecting and the TLS
-        // handshake too, and aborts the reply when it runs out.
-        request.setTransferTimeout(int(m_inactivityLimit.count()));
-        // Qt bounds its reading ahead only on HTTP/1.1, and a connection that carries a single
-        // request gains nothing from HTTP/2.
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        auto *client = static_cast<QNetworkAccessManager *>(parent());
-        m_reply = client->get(request);
-        m_reply->setParent(client);
+        // Nobody is left to take the outcome: the request ends at once, its connection with it.
+        m_handoff->whenContextGoes([this] { close(); });
+        const std::chrono::milliseconds requestLimit = m_factory->requestLimit();
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this, requestLimit] {
+            fail(QStringLiteral("the answer took longer than %1").arg(inSeconds(requestLimit)), Fault::Kind::Silent);
+        });
+        m_deadline.start(requestLimit);
+        send(url);
+    }
+
+    // The reply goes before the client that it may hold last.
+    ~Transfer() override { delete m_reply; }
+
+private:
+    // Asks for `url`: the first address, or where a redirect leads.
+    void send(const QUrl &url)
+    {
+        m_reply = m_client->get(requestFor(url));
         m_reply->setReadBufferSize(readAheadBytes);
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, &Transfer::checkDeclaredLength);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, &Transfer::takeHeaders);
         connect(m_reply, &QNetworkReply::readyRead, this, [this] {
             if (!takeBody())
                 failTooLarge();
@@ -142,18 +142,64 @@ public:
                 failOnTheWay();
         });
         connect(m_reply, &QNetworkReply::finished, this, &Transfer::finish);
-        // Nobody is left to take the outcome: the request ends at once, its connection with it.
-        m_contextGone = connect(context, &QObject::destroyed, this, [client] { delete client; });
-
-        const std::chrono::milliseconds requestLimit = m_factory->requestLimit();
-        m_deadline.setSingleShot(true);
-        connect(&m_deadline, &QTimer::timeout, this, [this, requestLimit] {
-            fail(QStringLiteral("the answer took longer than %1").arg(inSeconds(requestLimit)), Fault::Kind::Silent);
-        });
-        m_deadline.start(requestLimit);
     }
 
-private:
+    // Follows a redirect as soon as its headers are in, its body unread, on a connection of its
+    // own: at most 5 of them, only to http and https, and never from https down to http; one
+    // that names no address leads nowhere and is no answer. Anything else is the answer, and a
+    // body announced as too large is refused before any of it is read.
+    void takeHeaders()
+    {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (m_followsRedirects && isRedirect(status))
+            return follow(m_reply->rawHeader("Location"));
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_maxBodyBytes)
+            failTooLarge();
+    }
+
+    void follow(const QByteArray &location)
+    {
+        if (location.isEmpty())
+            return fail(QStringLiteral("a redirect without an address to follow"), Fault::Kind::Unusable);
+        if (++m_redirects > maximumRedirects)
+            return fail(QStringLiteral("Too many redirects"), Fault::Kind::Unusable);
+        const QUrl target = m_reply->url().resolved(QUrl::fromEncoded(location));
+        if (!HttpClient::isFetchable(target)) {
+            return fail(QStringLiteral("refused to follow a redirect to %1: only http and https addresses are fetched")
+                            .arg(target.toDisplayString()),
+                Fault::Kind::Unusable);
+        }
+        if (m_reply->url().scheme().toLower() == QLatin1String("https")
+            && target.scheme().toLower() == QLatin1String("http"))
+            return fail(QStringLiteral("Insecure redirect"), Fault::Kind::Unusable);
+        drop(std::exchange(m_reply, nullptr));
+        m_body.clear();
+        send(target);
+    }
+
+    QNetworkRequest requestFor(const QUrl &url) const
+    {
+        QNetworkRequest request(url);
+        // Qt following a redirect itself may leave a second connection open beside the first.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // Qt restarts this on every byte that arrives; it covers connecting and the TLS
+        // handshake too, and aborts the reply when it runs out.
+        request.setTransferTimeout(int(m_inactivityLimit.count()));
+        // Qt bounds its reading ahead only on HTTP/1.1, and a connection that carries a single
+        // request gains nothing from HTTP/2.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        // Every request on a connection of its own, closed after its answer, although all share
+        // one client: the server is asked to close it, and the client keeps no connection once
+        // its request has ended (one cut short included). Cookies stay out of the shared client's
+        // jar, as they stayed in a client of their own.
+        request.setRawHeader("Connection", "close");
+        request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        return request;
+    }
+
     void failTooLarge()
     {
         fail(QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBodyBytes), Fault::Kind::Unusable);
@@ -178,17 +224,6 @@ private:
         return m_body.size() <= m_maxBodyBytes;
     }
 
-    // A body announced as too large is refused before any of it is read. The headers of a
-    // redirect that Qt follows come here too: its body is not the answer's.
-    void checkDeclaredLength()
-    {
-        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool followed = m_followsRedirects && status >= 300 && status < 400;
-        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!followed && length.isValid() && length.toLongLong() > m_maxBodyBytes)
-            failTooLarge();
-    }
-
     void finish()
     {
         if (!m_reply->isOpen() || !isAnswer(m_reply))
@@ -205,26 +240,39 @@ private:
 
     void fail(const QString &reason, Fault::Kind kind) { end(Expected<HttpResponse>::fail(reason, { kind })); }
 
-    // The request's one end. The reply is not aborted but deleted with its client: Qt reports
-    // only a reply's first error, so an abort after an error status would pass for that status.
+    // The request's one end: the outcome goes to its context's thread.
     void end(Expected<HttpResponse> outcome)
     {
+        m_handoff->deliver(std::move(outcome));
+        close();
+    }
+
+    // The reply is not aborted but deleted: Qt reports only a reply's first error, so an abort
+    // after an error status would pass for that status.
+    void close()
+    {
         m_deadline.stop();
-        m_reply->disconnect(this);
-        disconnect(m_contextGone);
-        parent()->deleteLater();
-        // The context is there: its end would have ended this transfer.
-        m_done(std::move(outcome));
+        m_handoff->whenContextGoes({});
+        drop(std::exchange(m_reply, nullptr));
+        deleteLater();
+    }
+
+    // Later, as this may run inside one of the reply's own signals.
+    void drop(QNetworkReply *reply)
+    {
+        reply->disconnect(this);
+        reply->deleteLater();
     }
 
     // The factory of the client, held while the request runs.
     const std::shared_ptr<const MyHttpOverrides> m_factory;
+    const std::shared_ptr<QNetworkAccessManager> m_client;
     const std::chrono::milliseconds m_inactivityLimit;
     const qint64 m_maxBodyBytes;
     const bool m_followsRedirects;
-    const Completion<HttpResponse> m_done;
+    const std::shared_ptr<Handoff> m_handoff;
+    int m_redirects = 0;
     QNetworkReply *m_reply = nullptr;
-    QMetaObject::Connection m_contextGone;
     QTimer m_deadline;
     QByteArray m_body;
 };
@@ -317,15 +365,17 @@ bool HttpClient::isFetchable(const QUrl &url)
 void HttpClient::get(
     const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes, Redirects redirects)
 {
+    std::shared_ptr<Handoff> handoff = Handoff::make(context, std::move(done));
     if (!isFetchable(url)) {
-        const QString error = QStringLiteral("refused to fetch %1: only http and https addresses are fetched")
-                                  .arg(url.toDisplayString());
-        QMetaObject::invokeMethod(
-            context, [done = std::move(done), error] { done(Expected<HttpResponse>::fail(error)); },
-            Qt::QueuedConnection);
+        handoff->deliver(Expected<HttpResponse>::fail(
+            QStringLiteral("refused to fetch %1: only http and https addresses are fetched")
+                .arg(url.toDisplayString())));
         return;
     }
-
-    // The transfer belongs to the client it is given and ends by deleting it.
-    new Transfer(MyHttpOverrides::current(), url, maxBodyBytes, redirects, context, std::move(done));
+    // The transfer belongs to the network thread's requests and ends by deleting itself.
+    const bool posted = NetworkThread::post(
+        [factory = MyHttpOverrides::current(), url, maxBodyBytes, redirects, handoff](
+            NetworkRequests &requests) { new Transfer(requests, factory, url, maxBodyBytes, redirects, handoff); });
+    if (!posted)
+        handoff->deliver(Expected<HttpResponse>::fail(QStringLiteral("the application is ending")));
 }

@@ -23,16 +23,17 @@ struct HttpResponse {
     Expected<QString> text() const;
 };
 
-// The one GET path of the application. Every request opens a fresh connection (a client
-// made by the process-wide factory, deleted when the request has ended), verifies
-// certificates, follows at most 5 redirects (or none, when asked to keep them: the redirect is
-// then the answer), adds no headers, and refuses every address that is not http or https, as a
-// first address or as a redirect's target. Every request ends: it
-// fails when the server sends nothing for the factory's inactivity limit, when the whole
-// request outlasts its request limit, or when the body grows past maxBodyBytes; no more than
-// that is ever held; and it ends at once, without a word, when its context is destroyed. Only a
-// real HTTP status (100-599) counts as an answer. get() is called in the context's thread, where
-// the request runs and `done` is called.
+// The one GET path of the application. Every request runs in the network thread, on the client
+// of the process-wide factory that all requests share, and on a connection of its own that is
+// closed after its answer; it verifies certificates, follows at most 5 redirects (or none, when
+// asked to keep them: the redirect is then the answer), adds no headers but the one that asks the
+// server to close the connection, keeps no cookies, and refuses every address that is not http or
+// https, as a first address or as a redirect's target. Every request ends: it fails when the
+// server sends nothing for the factory's inactivity limit, when the whole request outlasts its
+// request limit, or when the body grows past maxBodyBytes; no more than that is ever held; and it
+// ends at once, without a word, when its context is destroyed. Only a real HTTP status (100-599)
+// counts as an answer. get() is called in the context's thread, where `done` is called on a later
+// turn of its event loop.
 namespace HttpClient {
 constexpr qint64 defaultMaxBodyBytes = 16 * 1024 * 1024;
 

@@ -5,11 +5,10 @@
 
 class QNetworkAccessManager;
 
-// The process-wide factory of HTTP clients, and the time limits of every request. Every request
-// makes a fresh client here and deletes it when the request has ended, so no connection is
-// reused between requests. Installed before anything can make a request (a test may install
-// another between requests) and read from any thread: a request holds the factory it was made
-// with until it ends.
+// The process-wide factory of the HTTP client, and the time limits of every request. The network
+// thread makes the one client that all requests share here, once for each factory installed.
+// Installed before anything can make a request (a test may install another between requests) and
+// read from any thread: a request holds the factory it was made with until it ends.
 class MyHttpOverrides {
 public:
     static constexpr std::chrono::milliseconds defaultInactivityLimit = std::chrono::seconds(30);
@@ -20,7 +19,8 @@ public:
     virtual ~MyHttpOverrides() = default;
 
     // A new client with the platform's defaults: certificates verified in the ordinary way
-    // (against the default TLS configuration). The caller owns it.
+    // (against the default TLS configuration). Called in the thread that the client is to live
+    // in; the caller owns it.
     virtual QNetworkAccessManager *createHttpClient() const;
 
     // How long a request may go without a byte arriving: connecting, the TLS handshake and

@@ -27,31 +27,9 @@ RequestAhead::RequestAhead(const QUrl &url, qint64 maxBodyBytes)
     : m_pending(std::make_shared<Pending>())
 {
     m_pending->url = url;
-    m_thread.setObjectName(QStringLiteral("RequestAhead"));
-    // The request's context: when the thread ends, it goes there, and a request still on its
-    // way with it.
-    auto *requests = new QObject;
-    requests->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, requests, &QObject::deleteLater);
-    m_thread.start();
-    QMetaObject::invokeMethod(requests, [requests, outcomes = &m_outcomes, pending = m_pending, url, maxBodyBytes] {
-        HttpClient::get(
-            url, requests,
-            [outcomes, pending](Expected<HttpResponse> outcome) {
-                QMetaObject::invokeMethod(
-                    outcomes,
-                    [pending, outcome = std::move(outcome)]() mutable { pending->arrive(std::move(outcome)); },
-                    Qt::QueuedConnection);
-                QThread::currentThread()->quit();
-            },
-            maxBodyBytes);
-    });
-}
-
-RequestAhead::~RequestAhead()
-{
-    m_thread.quit();
-    m_thread.wait();
+    HttpClient::get(
+        url, &m_outcomes,
+        [pending = m_pending](Expected<HttpResponse> outcome) { pending->arrive(std::move(outcome)); }, maxBodyBytes);
 }
 
 bool RequestAhead::take(const QUrl &url, QObject *context, Completion<HttpResponse> done)

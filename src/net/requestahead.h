@@ -3,24 +3,21 @@
 #include "httpclient.h"
 
 #include <QObject>
-#include <QThread>
 #include <QUrl>
 
 #include <memory>
 
 // One GET asked for before anyone needs its answer, so that the wait for the network overlaps
-// whatever runs meanwhile. The request runs in a thread of its own, which ends with it: Qt holds a
-// TLS connection until the thread of its reply has seen the handshake end, and the thread that
-// asks may be busy for a while (loading the user interface, say). The first take() of the same
-// address receives the answer instead of asking again: on a later turn of the event loop when it
-// has come, else when it comes. The first take() of any address ends the offer; an answer nobody
-// took is dropped. Made and taken in one thread; a request still on its way when this goes ends
-// with it.
+// whatever runs meanwhile: it runs in the network thread, which sees its TLS handshake through
+// however long the asking thread is busy (loading the user interface, say). The first take() of
+// the same address receives the answer instead of asking again: on a later turn of the event loop
+// when it has come, else when it comes. The first take() of any address ends the offer; an answer
+// nobody took is dropped. Made and taken in one thread; a request still on its way when this goes
+// ends with it.
 class RequestAhead {
 public:
     // Asks for `url` now.
     RequestAhead(const QUrl &url, qint64 maxBodyBytes);
-    ~RequestAhead();
     RequestAhead(const RequestAhead &) = delete;
     RequestAhead &operator=(const RequestAhead &) = delete;
 
@@ -31,7 +28,6 @@ public:
 private:
     struct Pending;
     std::shared_ptr<Pending> m_pending;
-    QThread m_thread;
-    // In the thread that made this: where the outcome comes back to.
+    // In the thread that made this: where the outcome comes back to. The request ends with it.
     QObject m_outcomes;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class MyHttpOverrides;
+class QNetworkAccessManager;
+
+// Where every HTTP request runs: an object of the network thread that owns the requests running
+// there and the one client they share.
+class NetworkRequests : public QObject {
+public:
+    // The client made by `factory`: made on first use, and made anew when another factory has
+    // been installed. A request holds the client it started on until it ends.
+    std::shared_ptr<QNetworkAccessManager> client(const std::shared_ptr<const MyHttpOverrides> &factory);
+
+private:
+    std::shared_ptr<const MyHttpOverrides> m_factory;
+    std::shared_ptr<QNetworkAccessManager> m_client;
+};
+
+// The one thread that every HTTP request of the process runs in, whichever thread asks: the
+// requests share one client there, so however many of them hang, they hold no thread of their
+// own, and none waits for a busy asker to see its connection through. Started on first use; ended,
+// with every request still running there, when the application object goes.
+namespace NetworkThread {
+// Runs `work` in the network thread. False, with `work` dropped unrun, once the application is
+// ending.
+bool post(std::function<void(NetworkRequests &)> work);
+} // namespace NetworkThread
