@@ -2,6 +2,21 @@
 
 #include "networkthread.h"
 
+#include <QMutex>
+
+namespace {
+
+// One lock for every handoff. An outcome is posted under it, and touched only after it has been
+// taken again on arrival: Qt's event queue keeps that order with a lock of its own, out of sight
+// of ThreadSanitizer, and this one shows it. Held for a post or a pointer's change, no more.
+QMutex &handoffs()
+{
+    static QMutex lock;
+    return lock;
+}
+
+} // namespace
+
 Handoff::Handoff(QObject *context, Completion<HttpResponse> done)
     : m_context(context)
     , m_done(std::move(done))
@@ -25,19 +40,24 @@ std::shared_ptr<Handoff> Handoff::make(QObject *context, Completion<HttpResponse
 
 void Handoff::deliver(Expected<HttpResponse> outcome)
 {
-    QMutexLocker lock(&m_lock);
+    QMutexLocker lock(&handoffs());
     if (!m_context)
         return;
     QMetaObject::invokeMethod(
         m_context,
-        [self = shared_from_this(), outcome = std::move(outcome)]() mutable { self->complete(std::move(outcome)); },
+        [self = shared_from_this(), outcome = std::move(outcome)]() mutable {
+            {
+                QMutexLocker arrived(&handoffs());
+            }
+            self->complete(std::move(outcome));
+        },
         Qt::QueuedConnection);
 }
 
 void Handoff::contextGone()
 {
     {
-        QMutexLocker lock(&m_lock);
+        QMutexLocker lock(&handoffs());
         m_context = nullptr;
     }
     m_done = {};

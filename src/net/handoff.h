@@ -2,7 +2,6 @@
 
 #include "httpclient.h"
 
-#include <QMutex>
 #include <QObject>
 
 #include <functional>
@@ -29,9 +28,9 @@ private:
     void contextGone();
     void complete(Expected<HttpResponse> outcome);
 
-    // Guards m_context: an outcome is posted to the context only while it is there, and its
-    // destruction waits until the post is done (and then takes the posted outcome with it).
-    QMutex m_lock;
+    // Guarded by the lock of all handoffs: an outcome is posted to the context only while it is
+    // there, and its destruction waits until the post is done (and then takes the posted outcome
+    // with it).
     QObject *m_context;
     QMetaObject::Connection m_contextGoes;
     // Only in the context's thread.

@@ -63,13 +63,26 @@ bool NetworkThread::post(std::function<void(NetworkRequests &)> work)
         state.requests->moveToThread(state.thread);
         // In the network thread, as its event loop ends.
         QObject::connect(
-            state.thread, &QThread::finished, state.requests, [requests = state.requests] { delete requests; },
+            state.thread, &QThread::finished, state.requests,
+            [requests = state.requests] {
+                QMutexLocker lock(&running().lock);
+                delete requests;
+            },
             Qt::DirectConnection);
         state.thread->start();
         qAddPostRoutine(end);
     }
-    // Posted under the lock: the requests' object lives while the thread does.
+    // Posted under the lock (the requests' object lives while the thread does), which the work
+    // takes again before it is touched: Qt's event queue keeps that order with a lock of its own,
+    // out of sight of ThreadSanitizer.
     QMetaObject::invokeMethod(
-        state.requests, [requests = state.requests, work = std::move(work)] { work(*requests); }, Qt::QueuedConnection);
+        state.requests,
+        [requests = state.requests, work = std::move(work)] {
+            {
+                QMutexLocker arrived(&running().lock);
+            }
+            work(*requests);
+        },
+        Qt::QueuedConnection);
     return true;
 }
