@@ -87,11 +87,15 @@ private:
     // the update-info document back.
     [[nodiscard]] bool launch()
     {
-        MeteogramStandIn::Options options;
-        options.pictureWidth = m_pictureWidth;
-        const StandInServer::Handler service = MeteogramStandIn::handler(options);
-        m_app->server().setHandler([this, service](const StandInRequest &request) {
-            StandInResponse response = service(request);
+        // The service draws its pictures in the width the test sets, at any time.
+        QHash<int, StandInServer::Handler> services;
+        for (const int width : { 540, 630 }) {
+            MeteogramStandIn::Options options;
+            options.pictureWidth = width;
+            services.insert(width, MeteogramStandIn::handler(options));
+        }
+        m_app->server().setHandler([this, services](const StandInRequest &request) {
+            StandInResponse response = services.value(m_pictureWidth)(request);
             if (!m_runStamp.isEmpty() && request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
                 response = StandInResponse::ok("text/html; charset=utf-8", MeteogramStandIn::page(m_runStamp));
             if (m_htmlPictures && request.url().path() == QLatin1String(MeteogramStandIn::picturePath))
@@ -304,6 +308,19 @@ private Q_SLOTS:
         QVERIFY(chartDrawn());
         QCOMPARE(home().forecast()->shown().pictureSize.height(), 660);
         QTRY_COMPARE(bandPixels(m_window->grabWindow()), 0);
+    }
+
+    // The masks decoded at start that the first chart did not take are let go; a chart of the
+    // other width later has its own decoded and drawn.
+    void aChartOfTheOtherWidthGetsItsMask()
+    {
+        QVERIFY(start());
+        QVERIFY(chartDrawn());
+        m_pictureWidth = 630;
+        home().reload();
+        QTRY_COMPARE(home().forecast()->shown().pictureSize.width(), 630);
+        QTRY_COMPARE(status(), ForecastView::Status::Chart);
+        QVERIFY(chartDrawn());
     }
 
     // Now on the service's hour axis, 10 h after the run: the red line at its column with the past

@@ -46,12 +46,15 @@ void MaskImages::decodeAhead(const QStringList &assets)
         if (!m_masks.contains(asset))
             decode(asset);
     }
+    m_ahead += assets;
 }
 
 void MaskImages::take(const QString &asset, QObject *context, const std::function<void(const QImage &)> &done)
 {
     if (!m_masks.contains(asset))
         decode(asset);
+    m_masks[asset].taken = true;
+    dropUntakenAhead();
     Mask &mask = m_masks[asset];
     if (!mask.decoded) {
         mask.waiting.append({ context, done });
@@ -61,12 +64,23 @@ void MaskImages::take(const QString &asset, QObject *context, const std::functio
         done(mask.image);
 }
 
+void MaskImages::dropUntakenAhead()
+{
+    for (const QString &asset : std::exchange(m_ahead, {})) {
+        if (!m_masks.value(asset).taken)
+            m_masks.remove(asset);
+    }
+}
+
 void MaskImages::decode(const QString &asset)
 {
     m_masks.insert(asset, {});
     auto *decoding = new QFutureWatcher<Decoded>(this);
     connect(decoding, &QFutureWatcherBase::finished, this, [this, decoding, asset] {
         decoding->deleteLater();
+        // Let go of while it was being decoded.
+        if (!m_masks.contains(asset))
+            return;
         const Decoded decoded = decoding->result();
         // The area of a mask that never arrives stays empty.
         if (!decoded.unreadable.isEmpty())
