@@ -5,6 +5,7 @@
 #include "searchtext.h"
 
 #include <QHash>
+#include <QLibrary>
 
 #include <geonames.h>
 
@@ -17,10 +18,41 @@ namespace {
 // time zone, population, latitude, longitude.
 constexpr const char *recordType = "(sssssssudd)";
 
-struct CityDeleter {
-    void operator()(GeonamesCity *city) const { geonames_city_free(city); }
+// libgeonames, opened the first time the gazetteer is read and kept open for the rest of the run
+// (it registers types with GObject, which cannot be taken back).
+class Geonames {
+public:
+    static Expected<Geonames> open()
+    {
+        QLibrary library(QStringLiteral("geonames"), 0);
+        if (!library.load())
+            return Expected<Geonames>::fail(library.errorString());
+        Geonames geonames;
+        const bool resolved = resolve(library, "geonames_get_n_cities", geonames.countCities)
+            && resolve(library, "geonames_get_city", geonames.city)
+            && resolve(library, "geonames_city_free", geonames.freeCity)
+            && resolve(library, "geonames_city_get_latitude", geonames.latitude)
+            && resolve(library, "geonames_city_get_longitude", geonames.longitude);
+        if (!resolved)
+            return Expected<Geonames>::fail(library.errorString());
+        return Expected<Geonames>::ok(geonames);
+    }
+
+    decltype(&geonames_get_n_cities) countCities = nullptr;
+    decltype(&geonames_get_city) city = nullptr;
+    decltype(&geonames_city_free) freeCity = nullptr;
+    decltype(&geonames_city_get_latitude) latitude = nullptr;
+    decltype(&geonames_city_get_longitude) longitude = nullptr;
+
+private:
+    template <typename Function> static bool resolve(QLibrary &library, const char *name, Function &function)
+    {
+        function = reinterpret_cast<Function>(library.resolve(name));
+        return function != nullptr;
+    }
 };
-using City = std::unique_ptr<GeonamesCity, CityDeleter>;
+
+using City = std::unique_ptr<GeonamesCity, decltype(&geonames_city_free)>;
 
 // The Russian names of the catalogue, each country's and region's made once and shared by all
 // of its towns; a name the catalogue does not have stays as libgeonames gives it.
@@ -80,20 +112,28 @@ QString Gazetteer::defaultCatalogPath()
 
 std::shared_ptr<const Gazetteer> Gazetteer::load(const QString &catalogPath)
 {
-    RussianNames russian(catalogAt(catalogPath));
     auto gazetteer = std::make_shared<Gazetteer>();
+    const Expected<Geonames> geonames = Geonames::open();
+    if (!geonames.isOk()) {
+        warningPrintEx(lcSettings,
+            QStringLiteral("-> WARNING: the gazetteer has no towns: libgeonames cannot be opened: ")
+                + loggable(geonames.error()));
+        return gazetteer;
+    }
+    const Geonames &library = geonames.value();
+    RussianNames russian(catalogAt(catalogPath));
     int unknown = 0;
     const GVariantType *const record = G_VARIANT_TYPE(recordType);
-    const int count = geonames_get_n_cities();
+    const int count = library.countCities();
     for (int i = 0; i < count; ++i) {
-        const City city(geonames_get_city(i));
+        const City city(library.city(i), library.freeCity);
         if (!city || !g_variant_is_of_type(city.get(), record)) {
             ++unknown;
             continue;
         }
         // The position alone first: nine towns in ten lie outside the grid, and reading a
         // record whole costs several times more.
-        const GeoPosition position { geonames_city_get_latitude(city.get()), geonames_city_get_longitude(city.get()) };
+        const GeoPosition position { library.latitude(city.get()), library.longitude(city.get()) };
         if (!GridProjection::estimate(position))
             continue;
         const char *id = nullptr;
