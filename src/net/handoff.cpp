@@ -1,14 +1,12 @@
 #include "handoff.h"
 
+#include "lockedpost.h"
 #include "networkthread.h"
-
-#include <QMutex>
 
 namespace {
 
-// One lock for every handoff. An outcome is posted under it, and touched only after it has been
-// taken again on arrival: Qt's event queue keeps that order with a lock of its own, out of sight
-// of ThreadSanitizer, and this one shows it. Held for a post or a pointer's change, no more.
+// One lock for every handoff: an outcome is posted under it (postUnderLock), and a context's end
+// takes it. Held for a post or a pointer's change, no more.
 QMutex &handoffs()
 {
     static QMutex lock;
@@ -43,15 +41,8 @@ void Handoff::deliver(Expected<HttpResponse> outcome)
     QMutexLocker lock(&handoffs());
     if (!m_context)
         return;
-    QMetaObject::invokeMethod(
-        m_context,
-        [self = shared_from_this(), outcome = std::move(outcome)]() mutable {
-            {
-                QMutexLocker arrived(&handoffs());
-            }
-            self->complete(std::move(outcome));
-        },
-        Qt::QueuedConnection);
+    postUnderLock<&handoffs>(m_context,
+        [self = shared_from_this(), outcome = std::move(outcome)]() mutable { self->complete(std::move(outcome)); });
 }
 
 void Handoff::contextGone()

@@ -1,5 +1,6 @@
 #include "networkthread.h"
 
+#include "lockedpost.h"
 #include "myhttpoverrides.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,11 @@ Running &running()
 {
     static Running state;
     return state;
+}
+
+QMutex &runningLock()
+{
+    return running().lock;
 }
 
 // Ends the thread, and in it every request still running and the client: the thread's objects
@@ -65,24 +71,15 @@ bool NetworkThread::post(std::function<void(NetworkRequests &)> work)
         QObject::connect(
             state.thread, &QThread::finished, state.requests,
             [requests = state.requests] {
-                QMutexLocker lock(&running().lock);
+                QMutexLocker lock(&runningLock());
                 delete requests;
             },
             Qt::DirectConnection);
         state.thread->start();
         qAddPostRoutine(end);
     }
-    // Posted under the lock (the requests' object lives while the thread does), which the work
-    // takes again before it is touched: Qt's event queue keeps that order with a lock of its own,
-    // out of sight of ThreadSanitizer.
-    QMetaObject::invokeMethod(
-        state.requests,
-        [requests = state.requests, work = std::move(work)] {
-            {
-                QMutexLocker arrived(&running().lock);
-            }
-            work(*requests);
-        },
-        Qt::QueuedConnection);
+    // The requests' object lives while the thread does.
+    postUnderLock<&runningLock>(
+        state.requests, [requests = state.requests, work = std::move(work)] { work(*requests); });
     return true;
 }
