@@ -10,7 +10,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QTimeZone>
 
 #include <cmath>
 
@@ -134,7 +133,7 @@ private:
     // The load time as the run line shows it, in the user's time zone.
     QString loadedAt(const QString &format) const
     {
-        return QDateTime::fromMSecsSinceEpoch(m_app->clock().nowMillis(), QTimeZone::systemTimeZone()).toString(format);
+        return QDateTime::fromMSecsSinceEpoch(m_app->clock().nowMillis(), Qt::LocalTime).toString(format);
     }
 
     // Where a point of the shown picture is in the window, in its pixels.

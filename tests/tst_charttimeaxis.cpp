@@ -2,6 +2,7 @@
 #include "charttimeaxis.h"
 #include "fakeclock.h"
 #include "meteogramstandin.h"
+#include "scopedtimezone.h"
 
 #include <QPainter>
 #include <QTest>
@@ -56,8 +57,8 @@ QImage plain(QSize size, Qt::GlobalColor colour)
 // that the test chooses.
 struct Fixture {
     FakeClock clock;
-    QTimeZone zone = QTimeZone("Europe/Berlin");
-    ChartClock chartClock { clock, [this] { return zone; } };
+    ScopedTimeZone zone { "Europe/Berlin" };
+    ChartClock chartClock { clock };
     ChartTimeAxis axis;
 
     Fixture() { axis.setClock(&chartClock); }
@@ -180,6 +181,16 @@ private Q_SLOTS:
         QTest::newRow("Kaliningrad, 13.3 h after the run")
             << QStringLiteral("Europe/Kaliningrad") << QStringLiteral("2026121600") << 149.0
             << QStringLiteral("ср 16.12, 15:00 (13:00 UTC)") << 146;
+        // TZ as the C library reads it, whatever Qt makes of it.
+        QTest::newRow("a zone nobody knows: UTC") << QStringLiteral("Foo/Bar") << QStringLiteral("2026121600") << 149.0
+                                                  << QStringLiteral("ср 16.12, 13:00 (13:00 UTC)") << 146;
+        QTest::newRow("a trailing space: UTC") << QStringLiteral("Europe/Moscow ") << QStringLiteral("2026121600")
+                                               << 149.0 << QStringLiteral("ср 16.12, 13:00 (13:00 UTC)") << 146;
+        QTest::newRow("UTC-14, 14 h ahead") << QStringLiteral("UTC-14") << QStringLiteral("2026121600") << 149.0
+                                            << QStringLiteral("чт 17.12, 03:00 (13:00 UTC)") << 146;
+        QTest::newRow("a POSIX rule, the first hour of summer time")
+            << QStringLiteral("CET-1CEST,M3.5.0,M10.5.0/3") << QStringLiteral("2026032818") << 101.89
+            << QStringLiteral("вс 29.03, 03:00 (01:00 UTC)") << 104;
         QTest::newRow("Berlin, before summer time")
             << berlin << QStringLiteral("2026032818") << 100.48 << QStringLiteral("вс 29.03, 01:00 (00:00 UTC)") << 97;
         QTest::newRow("Berlin, the first hour of summer time")
@@ -204,8 +215,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(int, column);
         Fixture chart;
-        chart.zone = QTimeZone(zone.toLatin1());
-        QVERIFY(chart.zone.isValid());
+        chart.zone.set(zone.toUtf8());
         chart.setTime(runStamp, 10 * hour);
         chart.axis.setForecast(shownPicture(standIn(540, runStamp), runStamp));
         chart.axis.setPointerX(pointerX);
@@ -244,6 +254,10 @@ private Q_SLOTS:
             << QStringLiteral("Прогноз ещё на 1 ч, до пт 18.12, 12:00");
         QTest::newRow("Kaliningrad") << QStringLiteral("Europe/Kaliningrad") << stamp << 540 << afternoon
                                      << QStringLiteral("Прогноз ещё на 46 ч, до пт 18.12, 14:00");
+        QTest::newRow("a zone nobody knows") << QStringLiteral("Europe/Moskva") << stamp << 540 << afternoon
+                                             << QStringLiteral("Прогноз ещё на 46 ч, до пт 18.12, 12:00");
+        QTest::newRow("UTC-14") << QStringLiteral("UTC-14") << stamp << 540 << afternoon
+                                << QStringLiteral("Прогноз ещё на 46 ч, до сб 19.12, 02:00");
         QTest::newRow("630 wide") << utc << stamp << 630 << afternoon
                                   << QStringLiteral("Прогноз ещё на 64 ч, до сб 19.12, 06:00");
         QTest::newRow("across the start of summer time")
@@ -260,7 +274,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, now);
         QFETCH(QString, reach);
         Fixture chart;
-        chart.zone = QTimeZone(zone.toLatin1());
+        chart.zone.set(zone.toUtf8());
         chart.clock.setMillis(now.toMSecsSinceEpoch());
         chart.axis.setForecast(shownPicture(standIn(width, runStamp), runStamp));
         QCOMPARE(chart.axis.reach(), reach);
@@ -281,7 +295,7 @@ private Q_SLOTS:
         QTRY_COMPARE(int(chart.axis.nowX()), 266);
 
         // Another zone: the line stays where it is, the words follow within the minute.
-        chart.zone = QTimeZone("Europe/Kaliningrad");
+        chart.zone.set("Europe/Kaliningrad");
         chart.setTime(stamp, 30 * hour + minute);
         QTRY_COMPARE(chart.axis.reach(), QStringLiteral("Прогноз ещё на 30 ч, до чт 17.12, 20:00"));
         QCOMPARE(int(chart.axis.nowX()), 266);

@@ -2,10 +2,12 @@
 #include "forecasttexts.h"
 #include "forecastview.h"
 #include "logcapture.h"
+#include "scopedtimezone.h"
 #include "swipetoreload.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 #include <limits>
 
@@ -179,9 +181,10 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         QFETCH(QString, line);
         Forecast shown;
+        const ScopedTimeZone zone("Europe/Kaliningrad");
         const QTimeZone kaliningrad("Europe/Kaliningrad");
         QVERIFY(kaliningrad.isValid());
-        QCOMPARE(ForecastTexts::runLine(shown, kaliningrad), QString());
+        QCOMPARE(ForecastTexts::runLine(shown), QString());
 
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::white);
@@ -189,7 +192,7 @@ private Q_SLOTS:
         shown.runStamp = runStamp;
         shown.kept = kept;
         shown.loadedAtMs = QDateTime(QDate(2026, 12, 15), QTime(9, 41, 59), kaliningrad).toMSecsSinceEpoch();
-        QCOMPARE(ForecastTexts::runLine(shown, kaliningrad), line);
+        QCOMPARE(ForecastTexts::runLine(shown), line);
     }
 };
 

@@ -2,10 +2,9 @@
 
 #include "clock.h"
 
-ChartClock::ChartClock(const Clock &clock, ZoneSource zone, QObject *parent)
+ChartClock::ChartClock(const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_zone(std::move(zone))
 {
 }
 

@@ -85,13 +85,11 @@ void ChartTimeAxis::refresh()
         return;
     }
     const qint64 now = m_clock->nowMillis();
-    m_zone = m_clock->zone();
     const std::optional<qreal> x = m_axis->xOf(now);
     if (x)
         assign(this, m_nowX, *x, &ChartTimeAxis::nowXChanged);
     assign(this, m_nowShown, x.has_value(), &ChartTimeAxis::nowShownChanged);
-    assign(this, m_reach, x ? ChartTimeTexts::reach(now, m_axis->lastHour(), m_zone) : QString(),
-        &ChartTimeAxis::reachChanged);
+    assign(this, m_reach, x ? ChartTimeTexts::reach(now, m_axis->lastHour()) : QString(), &ChartTimeAxis::reachChanged);
     placeHour();
     // Even with now off the picture: a clock set right again brings the line back.
     m_minute.start(msToNextMinute(now));
@@ -102,7 +100,7 @@ void ChartTimeAxis::placeHour()
     const std::optional<HourAxis::Hour> hour = m_axis && m_clock ? m_axis->hourAt(m_pointerX) : std::nullopt;
     if (hour) {
         assign(this, m_hourX, hour->x, &ChartTimeAxis::hourXChanged);
-        assign(this, m_hourLabel, ChartTimeTexts::hourLabel(hour->time, m_zone), &ChartTimeAxis::hourLabelChanged);
+        assign(this, m_hourLabel, ChartTimeTexts::hourLabel(hour->time), &ChartTimeAxis::hourLabelChanged);
     }
     assign(this, m_hourShown, hour.has_value(), &ChartTimeAxis::hourShownChanged);
 }

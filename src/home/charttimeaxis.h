@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
-#include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -86,7 +85,6 @@ private:
     qreal m_pointerX = -1;
     QUrl m_picture;
     std::optional<HourAxis> m_axis;
-    QTimeZone m_zone;
     QTimer m_minute;
 
     QRectF m_plot;

@@ -1,25 +1,28 @@
 #include "charttimetexts.h"
 
+#include "localtime.h"
+
 #include <array>
 
 namespace {
 
 // Fixed rather than the locale's, whose short names differ between versions of its data.
-QString dayAndTime(const QDateTime &time)
+QString dayAndTime(const QDateTime &instant)
 {
     static const std::array<QString, 7> weekdays { QStringLiteral("пн"), QStringLiteral("вт"), QStringLiteral("ср"),
         QStringLiteral("чт"), QStringLiteral("пт"), QStringLiteral("сб"), QStringLiteral("вс") };
+    const QDateTime time = LocalTime::at(instant.toMSecsSinceEpoch());
     return weekdays.at(time.date().dayOfWeek() - 1) + u' ' + time.toString(QStringLiteral("dd.MM, HH:mm"));
 }
 
 } // namespace
 
-QString ChartTimeTexts::hourLabel(const QDateTime &hour, const QTimeZone &zone)
+QString ChartTimeTexts::hourLabel(const QDateTime &hour)
 {
-    return QStringLiteral("%1 (%2 UTC)").arg(dayAndTime(hour.toTimeZone(zone)), hour.toUTC().toString(u"HH:mm"));
+    return QStringLiteral("%1 (%2 UTC)").arg(dayAndTime(hour), hour.toUTC().toString(u"HH:mm"));
 }
 
-QString ChartTimeTexts::reach(qint64 nowMs, const QDateTime &end, const QTimeZone &zone)
+QString ChartTimeTexts::reach(qint64 nowMs, const QDateTime &end)
 {
     constexpr qint64 msPerHour = 3'600'000;
     const qint64 left = end.toMSecsSinceEpoch() - nowMs;
@@ -27,5 +30,5 @@ QString ChartTimeTexts::reach(qint64 nowMs, const QDateTime &end, const QTimeZon
         return {};
     // The nearest whole hour, and never «0 ч» while any of the forecast is still ahead.
     const qint64 hours = qMax<qint64>(1, (left + msPerHour / 2) / msPerHour);
-    return QStringLiteral("Прогноз ещё на %1 ч, до %2").arg(hours).arg(dayAndTime(end.toTimeZone(zone)));
+    return QStringLiteral("Прогноз ещё на %1 ч, до %2").arg(hours).arg(dayAndTime(end));
 }

@@ -2,17 +2,16 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QTimeZone>
 
-// What the chart says of its hours, in the user's time zone.
+// What the chart says of its hours, in the local time of the moment (LocalTime).
 namespace ChartTimeTexts {
 
 // The hour under the pointer, with UTC beside it: «ср 16.12, 15:00 (13:00 UTC)».
-QString hourLabel(const QDateTime &hour, const QTimeZone &zone);
+QString hourLabel(const QDateTime &hour);
 
 // How far the forecast reaches beyond now, in the hours that really pass (a change of summer
 // time adds or takes none), rounded to the nearest: «Прогноз ещё на 46 ч, до пт 18.12, 12:00»;
 // empty once `end` has come.
-QString reach(qint64 nowMs, const QDateTime &end, const QTimeZone &zone);
+QString reach(qint64 nowMs, const QDateTime &end);
 
 } // namespace ChartTimeTexts

@@ -1,5 +1,7 @@
 #include "forecasttexts.h"
 
+#include "localtime.h"
+
 #include <QDateTime>
 
 namespace {
@@ -13,16 +15,20 @@ QString runText(const QString &runStamp)
 
 } // namespace
 
-QString ForecastTexts::runLine(const Forecast &shown, const QTimeZone &zone)
+QString ForecastTexts::runLine(const Forecast &shown)
 {
     if (shown.image.isNull())
         return {};
-    const QDateTime loaded = QDateTime::fromMSecsSinceEpoch(shown.loadedAtMs, zone);
     if (shown.kept)
-        return loaded.toString(QStringLiteral("'сохранённый прогноз, загружен 'dd.MM' в 'HH:mm"));
-    const QString loadedText = loaded.toString(QStringLiteral("'загружен в 'HH:mm"));
+        return QStringLiteral("сохранённый прогноз, ") + loadedOn(shown.loadedAtMs);
+    const QString loadedText = LocalTime::at(shown.loadedAtMs).toString(QStringLiteral("'загружен в 'HH:mm"));
     const QString run = runText(shown.runStamp);
     return run.isEmpty() ? loadedText : QStringLiteral("Расчёт %1 · %2").arg(run, loadedText);
+}
+
+QString ForecastTexts::loadedOn(qint64 loadedAtMs)
+{
+    return LocalTime::at(loadedAtMs).toString(QStringLiteral("'загружен 'dd.MM' в 'HH:mm"));
 }
 
 QString ForecastTexts::failureReason(const Fault &fault)

@@ -65,7 +65,7 @@ void ForecastView::place(const Forecast &forecast)
 
 QString ForecastView::runLine() const
 {
-    return ForecastTexts::runLine(m_shown, QTimeZone::systemTimeZone());
+    return ForecastTexts::runLine(m_shown);
 }
 
 QString ForecastView::maskFor(int pictureWidth)

@@ -1,8 +1,7 @@
 #include "recentchoices.h"
 
 #include "chartcache.h"
-
-#include <QDateTime>
+#include "forecasttexts.h"
 
 RecentChoices::RecentChoices(RecentPlaces &places, const ChartCache &charts, QObject *parent)
     : QObject(parent)
@@ -19,9 +18,7 @@ void RecentChoices::refresh()
     for (const City &place : m_places.places()) {
         items.append(QLatin1Char(' ') + place.name);
         const std::optional<qint64> loaded = m_charts.loadedAt(place.row, place.col);
-        times.append(loaded ? QDateTime::fromMSecsSinceEpoch(*loaded).toLocalTime().toString(
-                         QStringLiteral("'загружен 'dd.MM' в 'HH:mm"))
-                            : QStringLiteral("нет сохранённого прогноза"));
+        times.append(loaded ? ForecastTexts::loadedOn(*loaded) : QStringLiteral("нет сохранённого прогноза"));
     }
     if (items == m_items && times == m_times)
         return;
