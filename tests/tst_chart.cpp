@@ -293,10 +293,10 @@ private Q_SLOTS:
         QImage withBand;
         QTRY_VERIFY((withBand = m_window->grabWindow(), bandPixels(withBand) > 1000));
 
-        // The mask's frame line starts where the header band ends, at the area's height / (660 / 120).
+        // The mask's frame line starts where the header band ends, at the area's height / (780 / 120).
         ZoomPanView *view = chart();
         const QPointF origin = view->mapToScene(QPointF(0, 0));
-        const qreal depth = view->height() * 120.0 / 660.0;
+        const qreal depth = view->height() * 120.0 / 780.0;
         const qreal dpr = m_window->devicePixelRatio();
         const QRgb line = withBand.pixel(QPointF((origin.x() + 1) * dpr, (origin.y() + depth + 1) * dpr).toPoint());
         const QRgb above = withBand.pixel(QPointF((origin.x() + 1) * dpr, (origin.y() + depth - 4) * dpr).toPoint());
@@ -306,7 +306,7 @@ private Q_SLOTS:
         home().removeAdvertising();
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
         QVERIFY(chartDrawn());
-        QCOMPARE(home().forecast()->shown().pictureSize.height(), 660);
+        QCOMPARE(home().forecast()->shown().pictureSize.height(), 780);
         QTRY_COMPARE(bandPixels(m_window->grabWindow()), 0);
     }
 

@@ -1,4 +1,5 @@
 #include "chartlayout.h"
+#include "meteogramstandin.h"
 #include "realpictures.h"
 
 #include <QPainter>
@@ -123,6 +124,31 @@ private Q_SLOTS:
         QCOMPARE(layout->panel(Panel::Temperature), std::nullopt);
     }
 
+    // The stand-in draws the service's rows and columns.
+    void panelsOfTheStandInPicture_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::newRow("540") << 540 << 62 << 477;
+        QTest::newRow("630") << 630 << 68 << 561;
+    }
+
+    void panelsOfTheStandInPicture()
+    {
+        QFETCH(int, width);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        const QImage picture = MeteogramStandIn::picture(
+            QStringLiteral("339"), QStringLiteral("241"), QStringLiteral("2026121506"), width);
+        const std::optional<ChartLayout> layout = ChartLayout::find(picture);
+        QVERIFY(layout);
+        for (const PanelRows &rows : servicePanels) {
+            const QRect expected(QPoint(left, bandRows + rows.top), QPoint(right, bandRows + rows.bottom));
+            QCOMPARE(layout->panel(rows.panel), std::optional(expected));
+        }
+    }
+
     // No frame lines at the service's columns: no layout at all.
     void refusals_data()
     {
@@ -133,6 +159,10 @@ private Q_SLOTS:
         QTest::newRow("black") << plain(real.size(), Qt::black);
         QTest::newRow("the band alone") << cropped(real, 0, bandRows);
         QTest::newRow("the text strip alone") << cropped(real, bandRows, 52);
+        QImage unframed = real;
+        for (const int column : { 62, 477 })
+            QPainter(&unframed).fillRect(QRect(column, 0, 1, real.height()), Qt::white);
+        QTest::newRow("frame columns whitened, the fills beside them left") << unframed;
         QTest::newRow("frame lines 4 pixels to the right") << onCanvas(real, real.size(), QPoint(4, 0));
         QTest::newRow("scaled evenly to 630 wide: frames at 72 and 557")
             << real.scaledToWidth(630, Qt::FastTransformation);

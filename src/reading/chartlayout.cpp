@@ -40,8 +40,28 @@ bool mostlyLight(const QImage &picture, int column, int top, int bottom)
     return 2 * light >= bottom - top;
 }
 
-// The panels framed by these two columns, top to bottom: the runs of rows in which both are dark
-// and the columns just outside them mostly light.
+// Whether a row is dark on at least nine in ten of the columns [left, right].
+bool darkAcross(const QImage &picture, int row, int left, int right)
+{
+    if (row < 0 || row >= picture.height())
+        return false;
+    int dark = 0;
+    for (int x = left; x <= right; ++x)
+        dark += isDark(picture.pixel(x, row));
+    return 10 * dark >= 9 * (right - left + 1);
+}
+
+// Whether a panel's top frame line runs across within a row of `top`: the service draws some
+// a row above its sides' first dark row, in grey. The edges of dark fills beside the sides (the
+// wind's, the low clouds') have none.
+bool topLineNear(const QImage &picture, int top, int left, int right)
+{
+    return darkAcross(picture, top - 1, left, right) || darkAcross(picture, top, left, right)
+        || darkAcross(picture, top + 1, left, right);
+}
+
+// The panels framed by these two columns, top to bottom: the runs of rows in which both are dark,
+// the columns just outside them mostly light, under a dark line across.
 QList<QRect> panelsBetween(const QImage &picture, int left, int right)
 {
     QList<QRect> panels;
@@ -54,7 +74,7 @@ QList<QRect> panelsBetween(const QImage &picture, int left, int right)
             runStart = y;
         if (!sides && runStart >= 0) {
             if (y - runStart >= minPanelRows && mostlyLight(picture, left - outsideGap, runStart, y)
-                && mostlyLight(picture, right + outsideGap, runStart, y))
+                && mostlyLight(picture, right + outsideGap, runStart, y) && topLineNear(picture, runStart, left, right))
                 panels.append(QRect(left, runStart, right - left + 1, y - runStart));
             runStart = -1;
         }
