@@ -1,7 +1,8 @@
 // The cost of the picture pipeline, from the downloaded bytes to the texture on screen: decode by
 // content, header-band crop, the hand-over of the held pixels to the scene graph through the
 // image provider, and the texture the software scene graph makes of them; and the PNG encode that
-// only a chart leaving the application (Ctrl+S, Ctrl+C) costs.
+// only a chart leaving the application (Ctrl+S, Ctrl+C) costs; and finding the chart's frame lines
+// and panels, which the GUI thread does once for each picture shown.
 //
 //   bench_picture_pipeline [--runs N]
 //
@@ -9,6 +10,7 @@
 // the median CPU time of the process: on a shared machine the wall clock also counts the waits
 // for a core, the CPU time does not.
 
+#include "chartlayout.h"
 #include "displayimageprovider.h"
 #include "imageex.h"
 #include "meteogramstandin.h"
@@ -205,6 +207,10 @@ int main(int argc, char *argv[])
         table.measure(
             "crop", picture.name, [&] { holder = loaded; }, [&] { cropOrDie(holder); });
         table.measure("hand-over to the scene graph", picture.name, nothing, [&] { handOverOrDie(shown); });
+        table.measure("frame lines and panels found", picture.name, nothing, [&] {
+            if (!ChartLayout::find(handed))
+                qFatal("no frame lines found");
+        });
         table.measure("texture (software scene graph)", picture.name, nothing, [&] { textures.makeOrDie(handed); });
         // What the application does with a downloaded picture before its first frame with it.
         table.measure("bytes to texture", picture.name, nothing,

@@ -1,6 +1,8 @@
 #include "forecast.h"
 #include "logcapture.h"
 #include "myhomepagestate.h"
+#include "pictures.h"
+#include "realpictures.h"
 #include "runningapp.h"
 #include "zoompanview.h"
 
@@ -77,6 +79,7 @@ private:
     int m_updateInfoDelayMs = 0;
     int m_pictureWidth = 540;
     QString m_runStamp; // empty: the stand-in's latest run
+    QByteArray m_pictureBytes; // empty: the stand-in's drawing
 
     MyHomePageState &home() { return m_app->home(); }
     ForecastView::Status status() { return m_app->shownStatus(); }
@@ -97,6 +100,8 @@ private:
             StandInResponse response = services.value(m_pictureWidth)(request);
             if (!m_runStamp.isEmpty() && request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
                 response = StandInResponse::ok("text/html; charset=utf-8", MeteogramStandIn::page(m_runStamp));
+            if (!m_pictureBytes.isEmpty() && request.url().path() == QLatin1String(MeteogramStandIn::picturePath))
+                response = StandInResponse::ok("image/png", m_pictureBytes);
             if (m_htmlPictures && request.url().path() == QLatin1String(MeteogramStandIn::picturePath))
                 response = StandInResponse::ok("image/png", "<html>busy</html>");
             if (request.url().path() == QLatin1String(MeteogramStandIn::updateInfoPath))
@@ -179,6 +184,7 @@ private Q_SLOTS:
         m_updateInfoDelayMs = 0;
         m_pictureWidth = 540;
         m_runStamp.clear();
+        m_pictureBytes.clear();
         m_app = std::make_unique<RunningApp>();
     }
 
@@ -292,10 +298,10 @@ private Q_SLOTS:
         QImage withBand;
         QTRY_VERIFY((withBand = m_window->grabWindow(), bandPixels(withBand) > 1000));
 
-        // The mask's frame line starts where the header band ends, at the area's height / (660 / 120).
+        // The mask's frame line starts where the header band ends, at the area's height / (780 / 120).
         ZoomPanView *view = chart();
         const QPointF origin = view->mapToScene(QPointF(0, 0));
-        const qreal depth = view->height() * 120.0 / 660.0;
+        const qreal depth = view->height() * 120.0 / 780.0;
         const qreal dpr = m_window->devicePixelRatio();
         const QRgb line = withBand.pixel(QPointF((origin.x() + 1) * dpr, (origin.y() + depth + 1) * dpr).toPoint());
         const QRgb above = withBand.pixel(QPointF((origin.x() + 1) * dpr, (origin.y() + depth - 4) * dpr).toPoint());
@@ -305,7 +311,7 @@ private Q_SLOTS:
         home().removeAdvertising();
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
         QVERIFY(chartDrawn());
-        QCOMPARE(home().forecast()->shown().pictureSize.height(), 660);
+        QCOMPARE(home().forecast()->shown().pictureSize.height(), 780);
         QTRY_COMPARE(bandPixels(m_window->grabWindow()), 0);
     }
 
@@ -323,22 +329,30 @@ private Q_SLOTS:
     }
 
     // Now on the service's hour axis, 10 h after the run: the red line at its column with the past
-    // veiled left of it; and the hour under the mouse, or under a finger held still.
+    // veiled left of it; and the hour under the mouse, or under a finger held still. On the
+    // stand-in's drawings, and on the service's own picture (stretched to the frame columns of
+    // its 630-wide pictures for that width).
     void nowLineAndTheHourUnderThePointer_data()
     {
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("servicePicture");
         QTest::addColumn<int>("column");
         QTest::addColumn<qreal>("sixteenHoursX"); // 22:00 UTC
-        QTest::newRow("540") << 540 << 125 << 168.0;
-        QTest::newRow("630") << 630 << 126 << 164.5;
+        QTest::newRow("540") << 540 << false << 125 << 168.0;
+        QTest::newRow("630") << 630 << false << 126 << 164.5;
+        QTest::newRow("the service's picture, 540") << 540 << true << 125 << 168.0;
+        QTest::newRow("the service's picture, 630") << 630 << true << 126 << 164.5;
     }
 
     void nowLineAndTheHourUnderThePointer()
     {
         QFETCH(int, width);
+        QFETCH(bool, servicePicture);
         QFETCH(int, column);
         QFETCH(qreal, sixteenHoursX);
         m_pictureWidth = width;
+        if (servicePicture)
+            m_pictureBytes = encodePicture(width == 540 ? realPicture() : realPictureAt630());
         m_runStamp = QStringLiteral("2026121506");
         m_app->clock().setMillis(Forecast::runTimeOf(m_runStamp)->addSecs(10 * 3600).toMSecsSinceEpoch());
         QVERIFY(start());

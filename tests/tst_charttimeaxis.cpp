@@ -2,10 +2,13 @@
 #include "charttimeaxis.h"
 #include "fakeclock.h"
 #include "meteogramstandin.h"
+#include "realpictures.h"
 #include "scopedtimezone.h"
 
 #include <QPainter>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -124,43 +127,93 @@ private Q_SLOTS:
         }
     }
 
+    // On the service's own picture, band on and cropped, and stretched to the frame columns of its
+    // 630-wide pictures: now at its hour's column (within a pixel), the past veiled over the whole
+    // plot left of it, and the hour under the pointer named.
+    void onTheServicePicture_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("bandCropped");
+        QTest::addColumn<qreal>("hours"); // after the run
+        QTest::addColumn<QString>("label"); // of the whole hour at or before now
+
+        QTest::newRow("540, 10 h") << 540 << false << 10.0 << QStringLiteral("вт 14.08, 18:00 (16:00 UTC)");
+        QTest::newRow("540, 30 h 30 min, band cropped")
+            << 540 << true << 30.5 << QStringLiteral("ср 15.08, 14:00 (12:00 UTC)");
+        QTest::newRow("540, 59 h 30 min") << 540 << false << 59.5 << QStringLiteral("чт 16.08, 19:00 (17:00 UTC)");
+        QTest::newRow("630, 10 h") << 630 << false << 10.0 << QStringLiteral("вт 14.08, 18:00 (16:00 UTC)");
+        QTest::newRow("630, 46 h, band cropped")
+            << 630 << true << 46.0 << QStringLiteral("чт 16.08, 06:00 (04:00 UTC)");
+        QTest::newRow("630, 77 h 30 min") << 630 << false << 77.5 << QStringLiteral("пт 17.08, 13:00 (11:00 UTC)");
+    }
+
+    void onTheServicePicture()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, bandCropped);
+        QFETCH(qreal, hours);
+        QFETCH(QString, label);
+        const QString stamp = realRunStamp();
+        const int left = width == 540 ? 62 : 68;
+        const int right = width == 540 ? 477 : 561;
+        const int lastHour = width == 540 ? 60 : 78;
+        const auto columnOf = [&](qreal hour) { return left + (hour - 1) * (right - left) / (lastHour - 1); };
+        Fixture chart;
+        chart.setTime(stamp, qint64(hours * hour) + 20);
+        chart.axis.setForecast(
+            shownPicture(width == 540 ? realPicture() : realPictureAt630(), stamp, bandCropped ? 120 : 0));
+
+        const int top = bandCropped ? 57 : 177;
+        QCOMPARE(chart.axis.plot(), QRectF(left, top, right - left + 1, 603 - 57 + 1));
+        QVERIFY(chart.axis.nowShown());
+        QVERIFY2(qAbs(chart.axis.nowX() - columnOf(hours)) <= 1, qPrintable(QString::number(chart.axis.nowX())));
+
+        chart.axis.setPointerX(columnOf(std::floor(hours)) + 0.5);
+        QVERIFY(chart.axis.hourShown());
+        QCOMPARE(chart.axis.hourLabel(), label);
+        QVERIFY(qAbs(chart.axis.hourX() - columnOf(std::floor(hours))) <= 1);
+    }
+
     // Nothing is drawn on a picture whose hours are not known: no line, no veil, no hour under the
-    // pointer, no words; and nothing breaks.
-    void refusals_data()
+    // pointer, no words; and nothing breaks. A picture of another size or crop whose frame lines
+    // stand where the service draws them (within a pixel) has its axis.
+    void knownAndUnknownPictures_data()
     {
         const QString stamp = QStringLiteral("2026121506");
         const QImage picture = standIn(540, stamp);
         QTest::addColumn<QImage>("downloaded");
         QTest::addColumn<QString>("runStamp");
         QTest::addColumn<int>("cropRows");
+        QTest::addColumn<bool>("known");
 
-        QTest::newRow("the service's picture, for reference") << picture << stamp << 0;
-        QTest::newRow("another width") << standIn(541, stamp) << stamp << 0;
-        QImage taller(540, 700, QImage::Format_RGB32);
+        QTest::newRow("the stand-in's picture") << picture << stamp << 0 << true;
+        QTest::newRow("541 wide, frames a pixel further right") << standIn(541, stamp) << stamp << 0 << true;
+        QImage taller(540, picture.height() + 100, QImage::Format_RGB32);
         taller.fill(Qt::white);
         QPainter(&taller).drawImage(0, 0, picture);
-        QTest::newRow("another height") << taller << stamp << 0;
-        QTest::newRow("no frame lines") << altered(picture, { 62, 477 }) << stamp << 0;
-        QTest::newRow("the right frame line missing") << altered(picture, { 477 }) << stamp << 0;
-        QTest::newRow("frame lines elsewhere") << altered(picture, {}, 4) << stamp << 0;
-        QTest::newRow("a dark picture") << plain(picture.size(), Qt::black) << stamp << 0;
-        QTest::newRow("a white picture") << plain(picture.size(), Qt::white) << stamp << 0;
-        QTest::newRow("cropped by 100 rows") << picture << stamp << 100;
-        QTest::newRow("a stamp that names no run") << picture << QStringLiteral("2026131506") << 0;
-        QTest::newRow("no stamp") << picture << QString() << 0;
+        QTest::newRow("taller") << taller << stamp << 0 << true;
+        QTest::newRow("cropped by 100 rows") << picture << stamp << 100 << true;
+        QTest::newRow("frame lines a pixel to the right") << altered(picture, {}, 1) << stamp << 0 << true;
+        QTest::newRow("no frame lines") << altered(picture, { 62, 477 }) << stamp << 0 << false;
+        QTest::newRow("the right frame line missing") << altered(picture, { 477 }) << stamp << 0 << false;
+        QTest::newRow("frame lines elsewhere") << altered(picture, {}, 4) << stamp << 0 << false;
+        QTest::newRow("a dark picture") << plain(picture.size(), Qt::black) << stamp << 0 << false;
+        QTest::newRow("a white picture") << plain(picture.size(), Qt::white) << stamp << 0 << false;
+        QTest::newRow("a stamp that names no run") << picture << QStringLiteral("2026131506") << 0 << false;
+        QTest::newRow("no stamp") << picture << QString() << 0 << false;
     }
 
-    void refusals()
+    void knownAndUnknownPictures()
     {
         QFETCH(QImage, downloaded);
         QFETCH(QString, runStamp);
         QFETCH(int, cropRows);
+        QFETCH(bool, known);
         Fixture chart;
         chart.setTime(QStringLiteral("2026121506"), 10 * hour);
         chart.axis.setForecast(shownPicture(downloaded, runStamp, cropRows));
         chart.axis.setPointerX(200);
 
-        const bool known = QTest::currentDataTag() == QLatin1String("the service's picture, for reference");
         QCOMPARE(chart.axis.plot().isEmpty(), !known);
         QCOMPARE(chart.axis.nowShown(), known);
         QCOMPARE(chart.axis.reach().isEmpty(), !known);

@@ -1,3 +1,4 @@
+#include "meteogrampainter.h"
 #include "meteogramstandin.h"
 #include "standinrequestparser.h"
 #include "standinserver.h"
@@ -35,6 +36,9 @@ private Q_SLOTS:
     void picture();
     void pictureIsDrawnOncePerPlaceAndRun_data();
     void pictureIsDrawnOncePerPlaceAndRun();
+    void valuesAreWhereThePictureDrawsThem_data();
+    void valuesAreWhereThePictureDrawsThem();
+    void aGivenPictureIsServedForEveryPlace();
 
     void tls_data();
     void tls();
@@ -206,12 +210,12 @@ void TestStandInServer::picture()
     const QString col = QStringLiteral("241");
     const QImage image = MeteogramStandIn::picture(row, col, QStringLiteral("2026121506"), width);
 
-    QCOMPARE(image.size(), QSize(width, width + 120));
+    QCOMPARE(image.size(), QSize(width, 780));
     const QColor orange(0xFF, 0x8C, 0x00);
     QCOMPARE(image.pixelColor(2, 2), orange);
     QCOMPARE(image.pixelColor(width - 3, 117), orange);
     QCOMPARE(image.pixelColor(width / 2, 119), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(2, 120), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(2, 120), QColor(255, 251, 240));
     // The advertising text is black on the band's middle line.
     bool blackText = false;
     for (int x = 0; x < width && !blackText; ++x)
@@ -251,6 +255,172 @@ void TestStandInServer::pictureIsDrawnOncePerPlaceAndRun()
     QCOMPARE(second == first, kept);
     // Kept bytes are the very same bytes, not a picture drawn again alike.
     QCOMPARE(second.constData() == first.constData(), kept);
+}
+
+namespace {
+
+// Where one quantity shows in a column of the stand-in's picture, as a row (its middle at r + 0.5);
+// nothing where it does not show.
+enum class Drawn { Temperature, Precipitation, Pressure, Wind, Gusts };
+
+std::optional<double> meanRow(const QImage &image, int column, int top, int bottom, bool (*matches)(QRgb))
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = top; y <= bottom; ++y) {
+        if (matches(image.pixel(column, y))) {
+            sum += y + 0.5;
+            ++count;
+        }
+    }
+    return count ? std::optional(sum / count) : std::nullopt;
+}
+
+std::optional<double> firstRow(const QImage &image, int column, int top, int bottom, bool (*matches)(QRgb))
+{
+    for (int y = top; y <= bottom; ++y) {
+        if (matches(image.pixel(column, y)))
+            return y;
+    }
+    return std::nullopt;
+}
+
+bool isPureRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+}
+
+bool isRainGreen(QRgb pixel)
+{
+    return pixel == qRgb(20, 176, 20);
+}
+
+bool isPressureFill(QRgb pixel)
+{
+    return qRed(pixel) - qBlue(pixel) > 100 || qGreen(pixel) - qBlue(pixel) > 100;
+}
+
+bool isMeanWindBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 110 && qRed(pixel) < 80 && qGreen(pixel) < 80;
+}
+
+// Rows of the service's panels in a picture with its band on: interiors, frame lines left out.
+std::optional<double> rowOf(Drawn drawn, const QImage &image, int column)
+{
+    switch (drawn) {
+    case Drawn::Temperature:
+        return meanRow(image, column, 178, 254, isPureRed);
+    case Drawn::Precipitation:
+        return firstRow(image, column, 265, 340, isRainGreen);
+    case Drawn::Pressure:
+        return firstRow(image, column, 351, 427, isPressureFill);
+    case Drawn::Wind:
+        return meanRow(image, column, 438, 514, isMeanWindBlue);
+    case Drawn::Gusts:
+        return meanRow(image, column, 438, 514, isPureRed);
+    }
+    return std::nullopt;
+}
+
+double valueOf(Drawn drawn, const MeteogramPainter::HourValues &hour)
+{
+    switch (drawn) {
+    case Drawn::Temperature:
+        return hour.temperature;
+    case Drawn::Precipitation:
+        return hour.precipitation;
+    case Drawn::Pressure:
+        return hour.pressure;
+    case Drawn::Wind:
+        return hour.wind;
+    case Drawn::Gusts:
+        return hour.gusts;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The values the painter tells are those it drew: at each hour's column the curve, bar or dash
+// stands on one straight line against the value, higher values higher up.
+void TestStandInServer::valuesAreWhereThePictureDrawsThem_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Drawn>("drawn");
+    QTest::addColumn<double>("tolerance"); // rows
+    for (const int width : { 540, 630 }) {
+        const QByteArray name = QByteArray::number(width);
+        QTest::newRow(name + ", temperature") << width << Drawn::Temperature << 1.0;
+        QTest::newRow(name + ", precipitation") << width << Drawn::Precipitation << 1.0;
+        QTest::newRow(name + ", pressure") << width << Drawn::Pressure << 1.5;
+        QTest::newRow(name + ", wind") << width << Drawn::Wind << 1.0;
+        QTest::newRow(name + ", gusts") << width << Drawn::Gusts << 1.0;
+    }
+}
+
+void TestStandInServer::valuesAreWhereThePictureDrawsThem()
+{
+    QFETCH(int, width);
+    QFETCH(Drawn, drawn);
+    QFETCH(double, tolerance);
+    const QString stamp = QStringLiteral("2026121506");
+    const MeteogramPainter painter(QStringLiteral("339"), QStringLiteral("241"), stamp, width);
+    const QImage image = painter.paint();
+    const QList<MeteogramPainter::HourValues> hours = painter.values();
+    const int left = width == 540 ? 62 : 68;
+    const int right = width == 540 ? 477 : 561;
+    QCOMPARE(hours.size(), width == 540 ? 60 : 78);
+
+    // Each hour's value and the row it shows at, off the frame columns and where a bar stands.
+    QList<QPointF> points;
+    for (const MeteogramPainter::HourValues &hour : hours) {
+        int column = int(left + 0.5 + (hour.hour - 1) * double(right - left) / (hours.size() - 1));
+        // The fill's top is read where no grid dot covers it: the dotted rows leave every other
+        // column out.
+        if (drawn == Drawn::Pressure && (column - left) % 2 == 0)
+            ++column;
+        const std::optional<double> row = rowOf(drawn, image, column);
+        const double value = valueOf(drawn, hour);
+        if (column > left && column < right && row && (drawn != Drawn::Precipitation || value > 0.05))
+            points.append({ value, *row });
+    }
+    QVERIFY2(points.size() >= 10, qPrintable(QString::number(points.size())));
+    // The straight line that fits best, and the worst row off it.
+    double meanValue = 0;
+    double meanRowY = 0;
+    for (const QPointF &point : points) {
+        meanValue += point.x() / points.size();
+        meanRowY += point.y() / points.size();
+    }
+    double covariance = 0;
+    double variance = 0;
+    for (const QPointF &point : points) {
+        covariance += (point.x() - meanValue) * (point.y() - meanRowY);
+        variance += (point.x() - meanValue) * (point.x() - meanValue);
+    }
+    const double slope = covariance / variance;
+    QVERIFY(slope < 0);
+    for (const QPointF &point : points) {
+        const double off = point.y() - (meanRowY + slope * (point.x() - meanValue));
+        QVERIFY2(qAbs(off) <= tolerance,
+            qPrintable(QStringLiteral("%1 at row %2, %3 rows off").arg(point.x()).arg(point.y()).arg(off)));
+    }
+}
+
+void TestStandInServer::aGivenPictureIsServedForEveryPlace()
+{
+    MeteogramStandIn::Options options;
+    options.pictureBytes = "\x89PNG given";
+    const StandInServer::Handler serve = MeteogramStandIn::handler(options);
+    const auto ask = [&serve](const QByteArray &target) { return serve({ "GET", target, {} }); };
+
+    for (const QByteArray query : { "row=339&col=241&fdate=2026121506", "row=1&col=2&fdate=2018081406" }) {
+        const StandInResponse picture = ask(MeteogramStandIn::picturePath + QByteArray("?") + query);
+        QCOMPARE(picture.statusCode, 200);
+        QCOMPARE(picture.body, options.pictureBytes);
+    }
+    QVERIFY(ask(MeteogramStandIn::pagePath).body.contains("UM_SYYYY"));
 }
 
 void TestStandInServer::tls_data()

@@ -62,8 +62,7 @@ void ChartTimeAxis::setForecast(const Forecast &shown)
     if (picture == m_picture)
         return;
     m_picture = picture;
-    m_axis = shown.image.isNull() ? std::nullopt
-                                  : HourAxis::measure(shown.image.image(), shown.pictureSize, shown.runStamp);
+    m_axis = shown.image.isNull() ? std::nullopt : HourAxis::measure(shown.image.image(), shown.runStamp);
     assign(this, m_plot, m_axis ? m_axis->plot() : QRectF(), &ChartTimeAxis::plotChanged);
     refresh();
 }

@@ -51,12 +51,25 @@ std::optional<Config> parseArguments(const QCoreApplication &app)
         QStringLiteral("Serve this file as the update-info document."), QStringLiteral("FILE"));
     const QCommandLineOption hugePicture(QStringLiteral("huge-picture"),
         QStringLiteral("Serve a few kilobytes of PNG that claim 5700x5700 pixels as the picture."));
-    parser.addOptions({ port, cert, key, delay, width, build, updateInfo, hugePicture });
+    const QCommandLineOption picture(QStringLiteral("picture"),
+        QStringLiteral("Serve this file's bytes as every meteogram picture."), QStringLiteral("FILE"));
+    parser.addOptions({ port, cert, key, delay, width, build, updateInfo, hugePicture, picture });
     parser.process(app);
 
-    const auto fail = [](const QString &message) {
-        QTextStream(stderr) << "meteogram-standin: " << message << '\n';
+    const auto complain
+        = [](const QString &message) { QTextStream(stderr) << "meteogram-standin: " << message << '\n'; };
+    const auto fail = [&complain](const QString &message) {
+        complain(message);
         return std::nullopt;
+    };
+    const auto readFile = [&complain](const QString &path, QByteArray &bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            complain(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+            return false;
+        }
+        bytes = file.readAll();
+        return true;
     };
     Config config;
     bool ok = false;
@@ -83,12 +96,12 @@ std::optional<Config> parseArguments(const QCoreApplication &app)
             return fail(QStringLiteral("--build takes a number"));
         config.options.updateInfo = updateInfoOfBuild(parser.value(build));
     }
-    if (parser.isSet(updateInfo)) {
-        QFile file(parser.value(updateInfo));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
-        config.options.updateInfo = file.readAll();
-    }
+    if (parser.isSet(updateInfo) && !readFile(parser.value(updateInfo), config.options.updateInfo))
+        return std::nullopt;
+    if (parser.isSet(picture) && parser.isSet(hugePicture))
+        return fail(QStringLiteral("--picture and --huge-picture exclude each other"));
+    if (parser.isSet(picture) && !readFile(parser.value(picture), config.options.pictureBytes))
+        return std::nullopt;
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
     return config;

@@ -1,11 +1,14 @@
 #include "meteogrampainter.h"
 
 #include <QCryptographicHash>
+#include <QDate>
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -13,24 +16,105 @@ namespace {
 constexpr double baseWidth = 540;
 constexpr double twoPi = 2 * std::numbers::pi;
 
+// The service's colours.
 const QColor headerColor(0xFF, 0x8C, 0x00);
-const QColor gridColor(0xDC, 0xDC, 0xDC);
-const QColor midnightColor(0xB0, 0xB0, 0xB0);
-const QColor frameColor(0x30, 0x30, 0x30);
-const QColor labelColor(0x40, 0x40, 0x40);
-const QColor temperatureColor(0xD0, 0x10, 0x10);
-const QColor dewPointColor(0x10, 0x80, 0x30);
-const QColor precipitationColor(0x20, 0x50, 0xE0);
-const QColor windColor(0x20, 0x20, 0x60);
+const QColor backgroundColor(255, 251, 240);
+const QColor nightColor(224, 224, 224);
+const QColor gridColor(40, 40, 40);
+const QColor frameColor(0, 0, 0);
+const QColor temperatureColor(255, 0, 0);
+const QColor dewPointColor(106, 90, 205);
+const QColor precipitationColor(20, 176, 20);
+const QColor windColor(17, 17, 153);
+const QColor gustColor(255, 0, 0);
+const QColor skyColor(135, 206, 250);
+const QColor visibilityColor(255, 150, 0);
+const QColor lowCloudColor(90, 90, 90);
+const QColor midCloudColor(150, 150, 150);
 
-// Where the panels sit in a 540-wide chart, below the header band; other widths scale.
-constexpr double titleHeight = 34;
-constexpr double panelGap = 12;
-constexpr std::array<double, 5> panelHeights = { 126, 76, 76, 70, 72 };
+// The service's panels, as rows below the header band, top to bottom.
+enum PanelIndex { Temperature, Precipitation, Pressure, Wind, WindDirection, Visibility, CloudCover };
+constexpr std::array<std::pair<int, int>, 7> panelRows { {
+    { 57, 135 },
+    { 144, 221 },
+    { 230, 308 },
+    { 317, 395 },
+    { 401, 431 },
+    { 438, 516 },
+    { 525, 603 },
+} };
+// The grid lines of a scale that does not start at the panel's bottom lie this many rows inside.
+constexpr int gridInset = 3;
+constexpr double precipitationMax = 3;
+// Hour labels stand at these hours of the day (UTC), with a dotted line down each panel.
+constexpr int labelEveryHours = 6;
+constexpr int labelHourOffset = 3;
 
 QString orUnknown(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("?") : text;
+}
+
+bool isNight(int utcHour)
+{
+    return utcHour >= 19 || utcHour < 4;
+}
+
+// A fill's colour by the value it stands for: that of the first band whose upper limit the value
+// is below (not-a-number falls through to the last).
+struct Band {
+    double below;
+    QRgb colour;
+};
+
+template <size_t N> QColor bandColour(const std::array<Band, N> &bands, double value)
+{
+    for (const Band &band : bands) {
+        if (value < band.below)
+            return QColor(band.colour);
+    }
+    return QColor(bands.back().colour);
+}
+
+QColor pressureFill(double hPa)
+{
+    static constexpr std::array<Band, 5> bands { {
+        { 1005, qRgb(112, 255, 20) },
+        { 1010, qRgb(194, 244, 28) },
+        { 1015, qRgb(255, 255, 0) },
+        { 1020, qRgb(255, 215, 0) },
+        { std::numeric_limits<double>::infinity(), qRgb(244, 171, 10) },
+    } };
+    return bandColour(bands, hPa);
+}
+
+QColor windFill(double metresPerSecond)
+{
+    static constexpr std::array<Band, 4> bands { {
+        { 4, qRgb(0, 195, 255) },
+        { 6, qRgb(0, 130, 255) },
+        { 8, qRgb(30, 200, 0) },
+        { std::numeric_limits<double>::infinity(), qRgb(0, 130, 0) },
+    } };
+    return bandColour(bands, metresPerSecond);
+}
+
+QRect interiorOf(const QRect &panel)
+{
+    return panel.adjusted(1, 1, -1, -1);
+}
+
+// A dotted line of single pixels, every other one.
+void dottedRow(QPainter &painter, int y, int fromX, int toX)
+{
+    for (int x = fromX; x <= toX; x += 2)
+        painter.fillRect(QRect(x, y, 1, 1), gridColor);
+}
+
+void dottedColumn(QPainter &painter, int x, int fromY, int toY)
+{
+    for (int y = fromY; y <= toY; y += 2)
+        painter.fillRect(QRect(x, y, 1, 1), gridColor);
 }
 
 } // namespace
@@ -41,7 +125,6 @@ MeteogramPainter::MeteogramPainter(const QString &row, const QString &col, const
     , m_stamp(orUnknown(stamp))
     , m_width(width)
     , m_axis(axisOf(width))
-    , m_scale(width / baseWidth)
 {
     // Hour of the run from YYYYMMDDHH; anything else starts the time axis at 00 UTC.
     bool ok = false;
@@ -59,53 +142,65 @@ QImage MeteogramPainter::paint() const
 {
     if (m_width < 1)
         return {};
-    QImage image(m_width, m_width + headerHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image(m_width, height, QImage::Format_RGB32);
+    image.fill(backgroundColor);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
     paintHeader(painter);
-
-    const double s = m_scale;
-    // Panels span from the middle of one frame column to the middle of the other, on whole rows.
-    const double left = m_axis.leftColumn + 0.5;
-    const double width = m_axis.rightColumn - m_axis.leftColumn;
-    paintTitle(painter, QRectF(left, headerHeight, width, titleHeight * s));
-
-    std::array<QRectF, panelHeights.size()> panels;
-    double top = headerHeight + titleHeight * s;
-    for (size_t i = 0; i < panels.size(); ++i) {
-        panels[i] = QRectF(left, std::round(top) + 0.5, width, std::round(panelHeights[i] * s));
-        top += (panelHeights[i] + panelGap) * s;
+    paintTextStrip(painter);
+    for (size_t i = 0; i < panelRows.size(); ++i) {
+        painter.fillRect(interiorOf(panel(int(i))), Qt::white);
+        paintNights(painter, panel(int(i)));
     }
 
     double coldest = temperature(m_axis.firstHour);
     double warmest = coldest;
+    double lowest = pressure(m_axis.firstHour);
+    double highest = lowest;
+    double strongest = 0;
     for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
         coldest = std::min({ coldest, temperature(hour), dewPoint(hour) });
         warmest = std::max({ warmest, temperature(hour), dewPoint(hour) });
+        lowest = std::min(lowest, pressure(hour));
+        highest = std::max(highest, pressure(hour));
+        strongest = std::max(strongest, gusts(hour));
     }
-    const double low = std::floor(coldest / 5) * 5;
-    const double high = std::max(std::ceil(warmest / 5) * 5, low + 5);
-    const Scale temperatureScale { low, high, int((high - low) / 5) };
-    const Scale precipitationScale { 0, 3, 3 };
-    const Scale pressureScale { 990, 1030, 4 };
-    const Scale unitScale { 0, 1, 1 };
+    const auto roundedRange = [](double low, double high, double step) {
+        const double from = std::floor(low / step) * step;
+        return std::pair { from, std::max(std::ceil(high / step) * step, from + step) };
+    };
+    const auto [coldLine, warmLine] = roundedRange(coldest, warmest, 5);
+    const auto [lowLine, highLine] = roundedRange(lowest, highest, 5);
+    const Scale temperatureScale = scaleOf(Temperature, coldLine, warmLine, 5, false);
+    const Scale precipitationScale = scaleOf(Precipitation, 0, precipitationMax, 1, true);
+    const Scale pressureScale = scaleOf(Pressure, lowLine, highLine, 5, false);
+    const Scale windScale = scaleOf(Wind, 0, roundedRange(0, strongest, 5).second, 5, true);
 
-    paintPanel(painter, panels[0], QStringLiteral("Temperature, dew point [°C]"), temperatureScale);
-    paintTemperature(painter, panels[0], temperatureScale);
-    paintPanel(painter, panels[1], QStringLiteral("Precipitation [mm/h]"), precipitationScale);
-    paintPrecipitation(painter, panels[1], precipitationScale);
-    paintPanel(painter, panels[2], QStringLiteral("Pressure [hPa]"), pressureScale);
-    paintPressure(painter, panels[2], pressureScale);
-    paintPanel(painter, panels[3], QStringLiteral("Wind [m/s]"), unitScale);
-    paintWind(painter, panels[3]);
-    paintPanel(painter, panels[4], QStringLiteral("Cloud cover: high, mid, low"), unitScale);
-    paintClouds(painter, panels[4]);
-    // Last, so that nothing drawn in a panel lightens its frame.
-    for (const QRectF &panel : panels)
-        paintFrame(painter, panel);
-    paintTimeAxis(painter, panels.back());
+    // Fills first, the grid over them, bars and curves over the grid, the frames last.
+    paintVisibility(painter);
+    paintClouds(painter);
+    paintGrid(painter, panel(Temperature), temperatureScale);
+    paintGrid(painter, panel(Precipitation), precipitationScale);
+    paintPrecipitation(painter, precipitationScale);
+    paintPressure(painter, pressureScale);
+    paintWind(painter, windScale);
+    paintWindDirection(painter);
+    paintTemperature(painter, temperatureScale);
+    paintGrid(painter, panel(Visibility), visibilityScale());
+    paintGrid(painter, panel(CloudCover), scaleOf(CloudCover, 0, 8, 2, true));
+    for (size_t i = 0; i < panelRows.size(); ++i)
+        paintFrame(painter, panel(int(i)));
+    paintHourLabels(painter);
     return image;
+}
+
+QList<MeteogramPainter::HourValues> MeteogramPainter::values() const
+{
+    QList<HourValues> values;
+    for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
+        values.append({ hour, temperature(hour), std::min(precipitation(hour), precipitationMax), pressure(hour),
+            windSpeed(hour), gusts(hour) });
+    }
+    return values;
 }
 
 MeteogramPainter::Axis MeteogramPainter::axisOf(int width)
@@ -116,158 +211,225 @@ MeteogramPainter::Axis MeteogramPainter::axisOf(int width)
     return { int(std::lround(62 * s)), int(std::lround(477 * s)), 1, 60 };
 }
 
+MeteogramPainter::Scale MeteogramPainter::visibilityScale() const
+{
+    return scaleOf(Visibility, 0, 20, 5, false);
+}
+
+QRect MeteogramPainter::panel(int index) const
+{
+    const auto [top, bottom] = panelRows.at(size_t(index));
+    return QRect(QPoint(m_axis.leftColumn, headerHeight + top), QPoint(m_axis.rightColumn, headerHeight + bottom));
+}
+
+// From the panel's bottom, low lies on its bottom frame line (bars and fills stand on it);
+// otherwise low and high lie a few rows inside the frame.
+MeteogramPainter::Scale MeteogramPainter::scaleOf(
+    int panelIndex, double low, double high, double step, bool fromBottom) const
+{
+    const QRect area = panel(panelIndex);
+    const double lowY = fromBottom ? area.bottom() : area.bottom() - gridInset + 0.5;
+    return { low, high, step, lowY, area.top() + gridInset + 0.5 };
+}
+
 void MeteogramPainter::paintHeader(QPainter &painter) const
 {
     painter.fillRect(QRect(0, 0, m_width, headerHeight), headerColor);
     painter.setPen(Qt::black);
-    painter.setFont(font(52, true));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, int(std::lround(52 * m_width / baseWidth))));
+    font.setBold(true);
+    painter.setFont(font);
     painter.drawText(QRectF(0, 0, m_width, headerHeight - 1), Qt::AlignCenter, QStringLiteral("РЕКЛАМА"));
     painter.fillRect(QRect(0, headerHeight - 1, m_width, 1), Qt::black);
 }
 
-void MeteogramPainter::paintTitle(QPainter &painter, const QRectF &area) const
+void MeteogramPainter::paintTextStrip(QPainter &painter) const
 {
-    painter.setPen(Qt::black);
-    painter.setFont(font(13, true));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("UM 4 km   start %1 UTC   row %2   col %3").arg(m_stamp, m_row, m_col));
+    const QRectF line(4, headerHeight + 2, m_width - 8, 14);
+    paintLabel(painter, line, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("UM 4 km, start %1 UTC").arg(m_stamp));
+    paintLabel(painter, line, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("row %1, col %2").arg(m_row, m_col));
 }
 
-void MeteogramPainter::paintPanel(QPainter &painter, const QRectF &area, const QString &label, const Scale &scale) const
+void MeteogramPainter::paintNights(QPainter &painter, const QRect &area) const
 {
-    const double s = m_scale;
-    painter.setFont(font(10));
-    for (int step = 0; step <= scale.steps; ++step) {
-        const double value = scale.min + (scale.max - scale.min) * step / scale.steps;
-        const double lineY = y(area, scale, value);
-        painter.setPen(QPen(gridColor, 1));
-        painter.drawLine(QPointF(area.left(), lineY), QPointF(area.right(), lineY));
-        if (scale.steps > 1) {
-            painter.setPen(labelColor);
-            painter.drawText(QRectF(area.left() - 54 * s, lineY - 7 * s, 50 * s, 14 * s),
-                Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+    const QRect inside = interiorOf(area);
+    for (int column = inside.left(); column <= inside.right(); ++column) {
+        if (isNight((m_runHour + int(std::floor(hourAt(column)))) % 24))
+            painter.fillRect(QRect(column, inside.top(), 1, inside.height()), nightColor);
+    }
+}
+
+void MeteogramPainter::paintGrid(QPainter &painter, const QRect &area, const Scale &scale) const
+{
+    const QRect inside = interiorOf(area);
+    for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
+        const int column = int(std::floor(x(hour)));
+        if ((m_runHour + hour) % labelEveryHours == labelHourOffset && inside.left() <= column
+            && column <= inside.right())
+            dottedColumn(painter, column, inside.top() + 1, inside.bottom());
+    }
+    const int steps = int(std::lround((scale.high - scale.low) / scale.step));
+    for (int step = 0; step <= steps; ++step) {
+        const double value = scale.low + step * scale.step;
+        const double y = scale.y(value);
+        const int row = int(std::floor(y));
+        if (inside.top() <= row && row <= inside.bottom())
+            dottedRow(painter, row, inside.left() + 1, inside.right());
+        const QString text = QString::number(value);
+        paintLabel(painter, QRectF(0, y - 6, area.left() - 4, 12), Qt::AlignRight | Qt::AlignVCenter, text);
+        paintLabel(painter, QRectF(area.right() + 5, y - 6, m_width - area.right() - 5, 12),
+            Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+}
+
+void MeteogramPainter::paintFrame(QPainter &painter, const QRect &area) const
+{
+    painter.fillRect(QRect(area.left(), area.top(), 1, area.height()), frameColor);
+    painter.fillRect(QRect(area.right(), area.top(), 1, area.height()), frameColor);
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), 1), frameColor);
+    painter.fillRect(QRect(area.left(), area.bottom(), area.width(), 1), frameColor);
+}
+
+void MeteogramPainter::paintHourLabels(QPainter &painter) const
+{
+    const int top = panel(CloudCover).bottom() + 2;
+    const QDate runDay = QDate::fromString(m_stamp.left(8), QStringLiteral("yyyyMMdd"));
+    paintLabel(
+        painter, QRectF(0, top, m_axis.leftColumn - 4, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("UTC"));
+    for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
+        const int hourOfDay = (m_runHour + hour) % 24;
+        if (hourOfDay % labelEveryHours == labelHourOffset) {
+            paintLabel(painter, QRectF(x(hour) - 12, top, 24, 12), Qt::AlignCenter,
+                QStringLiteral("%1").arg(hourOfDay, 2, 10, QLatin1Char('0')));
+        }
+        if (hourOfDay == 12 && runDay.isValid()) {
+            const QDate day = runDay.addDays((m_runHour + hour) / 24);
+            paintLabel(painter, QRectF(x(hour) - 20, top + 14, 40, 12), Qt::AlignCenter,
+                day.toString(QStringLiteral("dd.MM")));
         }
     }
+}
+
+void MeteogramPainter::paintTemperature(QPainter &painter, const Scale &scale) const
+{
     for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
-        if ((m_runHour + hour) % 3 != 0)
-            continue;
-        const bool midnight = (m_runHour + hour) % 24 == 0;
-        painter.setPen(QPen(midnight ? midnightColor : gridColor, midnight ? 1.5 * s : 1));
-        painter.drawLine(QPointF(x(area, hour), area.top()), QPointF(x(area, hour), area.bottom()));
+        const QPointF dew(x(hour), scale.y(dewPoint(hour)));
+        painter.fillRect(QRectF(dew.x() - 1, dew.y() - 1, 2, 2).toRect(), dewPointColor);
     }
-    painter.setPen(labelColor);
-    painter.setFont(font(10, true));
-    painter.drawText(area.adjusted(4 * s, 2 * s, 0, 0), Qt::AlignLeft | Qt::AlignTop, label);
+    paintCurve(painter, Temperature, scale, &MeteogramPainter::temperature, QPen(temperatureColor, 2));
 }
 
-void MeteogramPainter::paintFrame(QPainter &painter, const QRectF &area)
+void MeteogramPainter::paintPrecipitation(QPainter &painter, const Scale &scale) const
 {
-    const QRect frame(int(area.left()), int(area.top()), int(area.width()) + 1, int(area.height()) + 1);
-    painter.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), frameColor);
-    painter.fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), frameColor);
-    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), frameColor);
-    painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), frameColor);
+    const QRect inside = interiorOf(panel(Precipitation));
+    const double halfBar = 0.35 * (x(m_axis.firstHour + 1) - x(m_axis.firstHour));
+    for (const HourValues &hour : values()) {
+        const int top = int(std::lround(scale.y(hour.precipitation)));
+        const int from = std::max(inside.left(), int(std::lround(x(hour.hour) - halfBar)));
+        const int to = std::min(inside.right(), int(std::lround(x(hour.hour) + halfBar)));
+        if (top <= inside.bottom())
+            painter.fillRect(QRect(QPoint(from, top), QPoint(to, inside.bottom())), precipitationColor);
+    }
 }
 
-void MeteogramPainter::paintTimeAxis(QPainter &painter, const QRectF &panel) const
+void MeteogramPainter::paintPressure(QPainter &painter, const Scale &scale) const
 {
-    const double s = m_scale;
-    painter.setPen(labelColor);
-    painter.setFont(font(10));
-    painter.drawText(QRectF(panel.left() - 54 * s, panel.bottom() + 2 * s, 50 * s, 14 * s),
-        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("UTC"));
+    paintFill(painter, Pressure, scale, &MeteogramPainter::pressure, pressureFill);
+    paintGrid(painter, panel(Pressure), scale);
+    paintCurve(painter, Pressure, scale, &MeteogramPainter::pressure, QPen(Qt::black, 1.5));
+}
+
+void MeteogramPainter::paintWind(QPainter &painter, const Scale &scale) const
+{
+    const QRect inside = interiorOf(panel(Wind));
+    paintFill(painter, Wind, scale, &MeteogramPainter::windSpeed, windFill);
+    paintGrid(painter, panel(Wind), scale);
+    paintCurve(painter, Wind, scale, &MeteogramPainter::windSpeed, QPen(windColor, 2));
     for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
-        if ((m_runHour + hour) % 6 != 0)
-            continue;
-        const QRectF box(x(panel, hour) - 12 * s, panel.bottom() + 2 * s, 24 * s, 14 * s);
-        painter.drawText(
-            box, Qt::AlignCenter, QStringLiteral("%1").arg((m_runHour + hour) % 24, 2, 10, QLatin1Char('0')));
+        const int column = int(std::floor(x(hour)));
+        const QRect dash(column - 2, int(std::floor(scale.y(gusts(hour)))), 5, 1);
+        painter.fillRect(dash.intersected(inside), gustColor);
     }
 }
 
-void MeteogramPainter::paintTemperature(QPainter &painter, const QRectF &area, const Scale &scale) const
+void MeteogramPainter::paintWindDirection(QPainter &painter) const
 {
-    QPainterPath air;
-    QPainterPath dew;
-    for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
-        const QPointF airPoint(x(area, hour), y(area, scale, temperature(hour)));
-        const QPointF dewPointAt(x(area, hour), y(area, scale, dewPoint(hour)));
-        if (hour == m_axis.firstHour) {
-            air.moveTo(airPoint);
-            dew.moveTo(dewPointAt);
-        } else {
-            air.lineTo(airPoint);
-            dew.lineTo(dewPointAt);
-        }
-    }
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(dewPointColor, 1.5 * m_scale, Qt::DashLine));
-    painter.drawPath(dew);
-    painter.setPen(QPen(temperatureColor, 2 * m_scale));
-    painter.drawPath(air);
-}
-
-void MeteogramPainter::paintPrecipitation(QPainter &painter, const QRectF &area, const Scale &scale) const
-{
-    const double barWidth = area.width() / (m_axis.lastHour - m_axis.firstHour) * 0.8;
-    for (int hour = m_axis.firstHour; hour < m_axis.lastHour; ++hour) {
-        const double amount = std::min(precipitation(hour + 0.5), scale.max);
-        if (amount <= 0)
-            continue;
-        const double top = y(area, scale, amount);
-        painter.fillRect(
-            QRectF(x(area, hour + 0.5) - barWidth / 2, top, barWidth, area.bottom() - top), precipitationColor);
-    }
-}
-
-void MeteogramPainter::paintPressure(QPainter &painter, const QRectF &area, const Scale &scale) const
-{
-    QPainterPath line;
-    line.moveTo(x(area, m_axis.firstHour), y(area, scale, pressure(m_axis.firstHour)));
-    for (int hour = m_axis.firstHour + 1; hour <= m_axis.lastHour; ++hour)
-        line.lineTo(x(area, hour), y(area, scale, pressure(hour)));
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, 1.5 * m_scale));
-    painter.drawPath(line);
-}
-
-void MeteogramPainter::paintWind(QPainter &painter, const QRectF &area) const
-{
-    const double s = m_scale;
-    painter.setFont(font(9));
+    const QRect inside = interiorOf(panel(WindDirection));
+    painter.save();
+    painter.setClipRect(inside);
+    painter.setRenderHint(QPainter::Antialiasing);
     for (int hour = 3; hour < m_axis.lastHour; hour += 3) {
-        // The arrow points where the wind blows to; its length follows the speed.
-        const double speed = windSpeed(hour);
+        // The arrow points where the wind blows to.
         const double angle = windDirection(hour);
-        const QPointF centre(x(area, hour), area.center().y() + 4 * s);
-        const double length = (8 + speed * 1.6) * s;
-        const QPointF along(std::sin(angle) * length / 2, -std::cos(angle) * length / 2);
+        const QPointF centre(x(hour), inside.center().y() + 0.5);
+        const QPointF along(std::sin(angle) * 6, -std::cos(angle) * 6);
         const QPointF tip = centre + along;
-        const QPointF across(-along.y() * 0.35, along.x() * 0.35);
-        painter.setPen(QPen(windColor, 1.5 * s));
+        const QPointF across(-along.y() * 0.4, along.x() * 0.4);
+        painter.setPen(QPen(windColor, 1.5));
         painter.drawLine(centre - along, tip);
         painter.setBrush(windColor);
         painter.drawPolygon(QPolygonF({ tip, tip - along * 0.6 + across, tip - along * 0.6 - across }));
-        painter.setPen(labelColor);
-        painter.drawText(QRectF(centre.x() - 10 * s, area.bottom() - 13 * s, 20 * s, 12 * s), Qt::AlignCenter,
-            QString::number(std::lround(speed)));
+    }
+    painter.restore();
+}
+
+void MeteogramPainter::paintVisibility(QPainter &painter) const
+{
+    painter.fillRect(interiorOf(panel(Visibility)), skyColor);
+    paintCurve(painter, Visibility, visibilityScale(), &MeteogramPainter::visibility, QPen(visibilityColor, 2));
+}
+
+void MeteogramPainter::paintFill(
+    QPainter &painter, int panelIndex, const Scale &scale, Quantity quantity, QColor (*colour)(double)) const
+{
+    const QRect inside = interiorOf(panel(panelIndex));
+    for (int column = inside.left(); column <= inside.right(); ++column) {
+        const double value = (this->*quantity)(hourAt(column));
+        const int top = std::max(inside.top(), int(std::ceil(scale.y(value))));
+        painter.fillRect(QRect(QPoint(column, top), QPoint(column, inside.bottom())), colour(value));
     }
 }
 
-void MeteogramPainter::paintClouds(QPainter &painter, const QRectF &area) const
+void MeteogramPainter::paintCurve(
+    QPainter &painter, int panelIndex, const Scale &scale, Quantity quantity, const QPen &pen) const
 {
-    const double s = m_scale;
-    const double rowHeight = (area.height() - 16 * s) / 3;
-    for (int layer = 0; layer < 3; ++layer) {
-        const double top = area.top() + 16 * s + layer * rowHeight;
-        // Three-hour blocks from the run on, cut to the axis.
-        for (int hour = 0; hour < m_axis.lastHour; hour += 3) {
-            const double from = x(area, std::max(hour, m_axis.firstHour));
-            const double to = x(area, std::min(hour + 3, m_axis.lastHour));
-            const int grey = int(std::lround(235 - 150 * cloudCover(layer, hour + 1.5)));
-            painter.fillRect(QRectF(from + 1, top + 1, to - from - 2, rowHeight - 2), QColor(grey, grey, grey));
-        }
+    QPainterPath line;
+    line.moveTo(x(m_axis.firstHour), scale.y((this->*quantity)(m_axis.firstHour)));
+    for (int hour = m_axis.firstHour + 1; hour <= m_axis.lastHour; ++hour)
+        line.lineTo(x(hour), scale.y((this->*quantity)(hour)));
+    painter.save();
+    painter.setClipRect(interiorOf(panel(panelIndex)));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(pen);
+    painter.drawPath(line);
+    painter.restore();
+}
+
+void MeteogramPainter::paintClouds(QPainter &painter) const
+{
+    const QRect inside = interiorOf(panel(CloudCover));
+    painter.fillRect(inside, skyColor);
+    // Three-hour blocks from the run on, cut to the axis: the low clouds from the bottom up, the
+    // middle ones over them.
+    for (int hour = 0; hour < m_axis.lastHour; hour += 3) {
+        const int from = std::max(inside.left(), int(std::floor(x(std::max(hour, m_axis.firstHour)))));
+        const int to = std::min(inside.right(), int(std::floor(x(std::min(hour + 3, m_axis.lastHour)))));
+        const int low = int(std::lround(inside.height() * 0.5 * cloudCover(0, hour + 1.5)));
+        const int middle = int(std::lround(inside.height() * 0.5 * cloudCover(1, hour + 1.5)));
+        painter.fillRect(QRect(from, inside.bottom() - low + 1, to - from + 1, low), lowCloudColor);
+        painter.fillRect(QRect(from, inside.bottom() - low - middle + 1, to - from + 1, middle), midCloudColor);
     }
+}
+
+void MeteogramPainter::paintLabel(QPainter &painter, const QRectF &box, int alignment, const QString &text)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(box, alignment, text);
 }
 
 // The weather: smooth waves with phases taken from the inputs' hash, a daily cycle for
@@ -298,9 +460,19 @@ double MeteogramPainter::windSpeed(double hour) const
     return 2 + 7 * std::abs(std::sin(hour / 10 + m_phases[4]));
 }
 
+double MeteogramPainter::gusts(double hour) const
+{
+    return windSpeed(hour) * 1.4 + 1.5 + std::sin(hour / 3 + m_phases[5]);
+}
+
 double MeteogramPainter::windDirection(double hour) const
 {
     return m_phases[5] + hour / 20;
+}
+
+double MeteogramPainter::visibility(double hour) const
+{
+    return 12 + 6 * std::sin(hour / 7 + m_phases[7]);
 }
 
 double MeteogramPainter::cloudCover(int layer, double hour) const
@@ -308,20 +480,16 @@ double MeteogramPainter::cloudCover(int layer, double hour) const
     return std::clamp(0.4 + 0.7 * std::sin(hour / 8 + m_phases[6 + layer % 2] + layer * 1.7), 0.0, 1.0);
 }
 
-QFont MeteogramPainter::font(double pixelSize, bool bold) const
+double MeteogramPainter::x(double hour) const
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize * m_scale))));
-    font.setBold(bold);
-    return font;
+    const double left = m_axis.leftColumn + 0.5;
+    const double right = m_axis.rightColumn + 0.5;
+    return left + (right - left) * (hour - m_axis.firstHour) / (m_axis.lastHour - m_axis.firstHour);
 }
 
-double MeteogramPainter::x(const QRectF &area, double hour) const
+double MeteogramPainter::hourAt(int column) const
 {
-    return area.left() + area.width() * (hour - m_axis.firstHour) / (m_axis.lastHour - m_axis.firstHour);
-}
-
-double MeteogramPainter::y(const QRectF &area, const Scale &scale, double value)
-{
-    return area.bottom() - area.height() * (value - scale.min) / (scale.max - scale.min);
+    const double left = m_axis.leftColumn + 0.5;
+    const double right = m_axis.rightColumn + 0.5;
+    return m_axis.firstHour + (column + 0.5 - left) * (m_axis.lastHour - m_axis.firstHour) / (right - left);
 }

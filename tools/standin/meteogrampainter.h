@@ -1,34 +1,56 @@
 #pragma once
 
-#include <QFont>
 #include <QImage>
-#include <QRectF>
+#include <QList>
+#include <QPen>
+#include <QRect>
 #include <QString>
 
 #include <array>
 
 class QPainter;
 
-// Draws a made-up meteogram of one grid point and run: an advertising band on top, then
-// panels of temperature, precipitation, pressure, wind and cloud cover, on the service's own
-// hour axis. Each panel sits between two dark frame lines, one pixel wide, at the columns the
-// service draws them at: 62 and 477 in a picture 540 wide, for the hours 1 and 60 after the run;
-// 68 and 561 in one 630 wide, for the hours 1 and 78; other widths scale the first. The weather
-// is a pure function of row, column and stamp, so the same inputs always give the same picture.
+// Draws a made-up meteogram of one grid point and run, laid out as the service lays out its own:
+// a 120-row advertising band on top, then 660 rows with a text strip and seven panels
+// (temperature, precipitation, pressure, wind, wind direction, visibility, cloud cover) at the
+// service's rows, each framed by dark lines one pixel wide. The panels' sides stand at the columns
+// the service draws them at: 62 and 477 in a picture 540 wide, for the hours 1 and 60 after the
+// run; 68 and 561 in one 630 wide, for the hours 1 and 78; other widths scale the first. Curves,
+// fills and bars are in the service's colours, over dotted grid lines with their values written on
+// both sides. The weather is a pure function of row, column and stamp, so the same inputs always
+// give the same picture.
 class MeteogramPainter {
 public:
     static constexpr int headerHeight = 120;
+    static constexpr int height = headerHeight + 660;
+
+    // What the picture shows at one whole hour after the run, at that hour's column: the values
+    // the curves, bars and dashes are drawn through.
+    struct HourValues {
+        int hour;
+        double temperature; // °C
+        double precipitation; // mm/h, its bar's height
+        double pressure; // hPa
+        double wind; // m/s, the mean wind
+        double gusts; // m/s
+    };
 
     MeteogramPainter(const QString &row, const QString &col, const QString &stamp, int width);
 
-    // width x (width + headerHeight); a null image for a width below 1.
+    // width x height; a null image for a width below 1.
     QImage paint() const;
+    // From the first hour of the axis to its last.
+    QList<HourValues> values() const;
 
 private:
+    // Values mapped linearly to rows, with grid lines at every step from low to high.
     struct Scale {
-        double min;
-        double max;
-        int steps;
+        double low;
+        double high;
+        double step;
+        double lowY; // where low lies, as a y of the picture
+        double highY;
+        double y(double value) const { return lowY + (value - low) * (highY - lowY) / (high - low); }
     };
     // The columns of the frame lines and the hours after the run at them.
     struct Axis {
@@ -38,29 +60,47 @@ private:
         int lastHour;
     };
     static Axis axisOf(int width);
+    // One of the weather's functions of the hour after the run.
+    using Quantity = double (MeteogramPainter::*)(double) const;
 
+    QRect panel(int index) const;
+    Scale scaleOf(int panelIndex, double low, double high, double step, bool fromBottom) const;
+    Scale visibilityScale() const;
     void paintHeader(QPainter &painter) const;
-    void paintTitle(QPainter &painter, const QRectF &area) const;
-    void paintPanel(QPainter &painter, const QRectF &area, const QString &label, const Scale &scale) const;
-    static void paintFrame(QPainter &painter, const QRectF &area);
-    void paintTimeAxis(QPainter &painter, const QRectF &panel) const;
-    void paintTemperature(QPainter &painter, const QRectF &area, const Scale &scale) const;
-    void paintPrecipitation(QPainter &painter, const QRectF &area, const Scale &scale) const;
-    void paintPressure(QPainter &painter, const QRectF &area, const Scale &scale) const;
-    void paintWind(QPainter &painter, const QRectF &area) const;
-    void paintClouds(QPainter &painter, const QRectF &area) const;
+    void paintTextStrip(QPainter &painter) const;
+    void paintNights(QPainter &painter, const QRect &area) const;
+    void paintGrid(QPainter &painter, const QRect &area, const Scale &scale) const;
+    void paintFrame(QPainter &painter, const QRect &area) const;
+    void paintHourLabels(QPainter &painter) const;
+    void paintTemperature(QPainter &painter, const Scale &scale) const;
+    void paintPrecipitation(QPainter &painter, const Scale &scale) const;
+    void paintPressure(QPainter &painter, const Scale &scale) const;
+    void paintWind(QPainter &painter, const Scale &scale) const;
+    void paintWindDirection(QPainter &painter) const;
+    void paintVisibility(QPainter &painter) const;
+    void paintClouds(QPainter &painter) const;
+    // A panel filled from its bottom up to a quantity, in a colour by the value; a curve through
+    // its whole hours.
+    void paintFill(
+        QPainter &painter, int panelIndex, const Scale &scale, Quantity quantity, QColor (*colour)(double)) const;
+    void paintCurve(QPainter &painter, int panelIndex, const Scale &scale, Quantity quantity, const QPen &pen) const;
+    // Every text of the picture goes through here, in one font.
+    static void paintLabel(QPainter &painter, const QRectF &box, int alignment, const QString &text);
 
     double temperature(double hour) const;
     double dewPoint(double hour) const;
     double precipitation(double hour) const;
     double pressure(double hour) const;
     double windSpeed(double hour) const;
+    double gusts(double hour) const;
     double windDirection(double hour) const;
+    double visibility(double hour) const;
     double cloudCover(int layer, double hour) const;
 
-    QFont font(double pixelSize, bool bold = false) const;
-    double x(const QRectF &area, double hour) const;
-    static double y(const QRectF &area, const Scale &scale, double value);
+    // The middle of an hour's column: the frame columns' middles at the first and last hours.
+    double x(double hour) const;
+    // The hour after the run at the middle of a column.
+    double hourAt(int column) const;
 
     QString m_row;
     QString m_col;
@@ -70,5 +110,4 @@ private:
     std::array<double, 8> m_phases {};
     int m_width;
     Axis m_axis;
-    double m_scale; // picture width / 540: sizes of lines, fonts and margins follow it
 };

@@ -88,6 +88,8 @@ StandInServer::Handler MeteogramStandIn::handler(const Options &options)
             const QString stamp = latestRunStamp(QDateTime::currentDateTimeUtc());
             return StandInResponse::ok("text/html; charset=utf-8", page(stamp));
         }
+        if (path == QLatin1String(picturePath) && !options.pictureBytes.isEmpty())
+            return StandInResponse::ok("image/png", options.pictureBytes);
         if (path == QLatin1String(picturePath)) {
             const QByteArray png = shelf->png(QUrlQuery(url), options.pictureWidth);
             return png.isEmpty() ? StandInResponse::status(500) : StandInResponse::ok("image/png", png);

@@ -13,6 +13,8 @@
 // default argument of its enclosing class's functions.
 struct MeteogramStandInOptions {
     int pictureWidth = 540;
+    // When not empty, served as every picture instead of a drawn one: a real picture for demos.
+    QByteArray pictureBytes;
     QByteArray updateInfo = R"({"update_url":"false","url":"","build":"1"})";
     // The page, the picture and the search by position misbehaving on purpose, every time they
     // are asked for; without one they answer as the service does.
@@ -42,7 +44,7 @@ public:
     // that asked once before times an answer does not count the drawing.
     static StandInServer::Handler handler(const Options &options = {});
 
-    // A width x (width + 120) picture: the 120-row advertising band, then the chart.
+    // A width x 780 picture: the 120-row advertising band, then the chart in the service's rows.
     static QImage picture(const QString &row, const QString &col, const QString &stamp, int width = 540);
 
     // The page naming the run of a 10-digit stamp YYYYMMDDHH.
