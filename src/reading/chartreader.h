@@ -18,3 +18,10 @@ struct ChartReading {
         return true;
     }
 };
+struct PanelGeometry {
+    int leftColumn, rightColumn, firstHour, lastHour;
+    QRect temperature, precipitation, pressure, wind;
+};
+namespace ChartReader {
+ChartReading read(const QImage &picture, const PanelGeometry &geometry);
+}
