@@ -1,41 +1,22 @@
 #include "myhomepagestate.h"
 
-#include "clock.h"
 #include "forecaststate.h"
 #include "forecasttexts.h"
 #include "forecastview.h"
-#include "jsontext.h"
 #include "keptforecasts.h"
 #include "log.h"
 #include "meteogramclient.h"
-#include "preferencesstore.h"
 #include "printfformat.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QScreen>
 
 namespace {
-
-constexpr qint64 resumeReloadAfterMs = 60000;
-// How long the window's size has to rest before an interactive resize builds: long enough to
-// pass over the steps of an edge being dragged, too short to be noticed once the mouse stops.
-constexpr int resizeRestMs = 150;
 
 // A number as the log shows it: always with a fractional part.
 QString decimal(qreal value)
 {
     return QString::number(value, 'f', 1);
-}
-
-QString storedText(const std::optional<QJsonValue> &value)
-{
-    if (!value)
-        return QStringLiteral("null");
-    // The file can be changed outside the application: its values never start a line of their own.
-    if (value->isString())
-        return loggable(value->toString());
-    return loggable(QString::fromUtf8(jsonText(*value)));
 }
 
 } // namespace
@@ -44,35 +25,23 @@ MyHomePageState::MyHomePageState(ForecastState &state, PreferencesStore &store, 
     KeptForecasts &kept, const UpdateNotice &updateNotice, const Clock &clock, QString aboutFormat, QObject *parent)
     : QObject(parent)
     , m_state(state)
-    , m_store(store)
     , m_client(client)
     , m_kept(kept)
     , m_updateNotice(updateNotice)
-    , m_clock(clock)
     , m_aboutFormat(std::move(aboutFormat))
+    , m_preferences(state, store)
+    , m_resume(clock)
 {
-    m_resizeRest.setSingleShot(true);
-    m_resizeRest.setInterval(resizeRestMs);
-    connect(&m_resizeRest, &QTimer::timeout, this, [this] { setState({}); });
+    connect(&m_scheduler, &BuildScheduler::due, this, &MyHomePageState::build);
 }
 
 void MyHomePageState::setUp(QQuickWindow *window)
 {
     m_window = window;
     _initPackageInfo();
-    _loadPreferences();
+    m_preferences._loadPreferences([this] { setState({}); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MyHomePageState::onApplicationStateChanged);
-    // Changes of the window's media data build the screen again: a maximise, a move to another
-    // screen or a rotation at once, the steps of an interactive resize once the size rests (one
-    // load for a drag, not one per step).
-    connect(window, &QWindow::widthChanged, &m_resizeRest, qOverload<>(&QTimer::start));
-    connect(window, &QWindow::heightChanged, &m_resizeRest, qOverload<>(&QTimer::start));
-    connect(window, &QWindow::windowStateChanged, this, [this] { setState({}); });
-    connect(window, &QWindow::screenChanged, this, [this](QScreen *screen) {
-        watchScreen(screen);
-        setState({});
-    });
-    watchScreen(window->screen());
+    m_scheduler.watch(window);
     window->show();
     setState({});
 }
@@ -81,17 +50,7 @@ void MyHomePageState::setState(const std::function<void()> &change)
 {
     if (change)
         change();
-    if (m_buildScheduled)
-        return;
-    m_buildScheduled = true;
-    QMetaObject::invokeMethod(this, &MyHomePageState::build, Qt::QueuedConnection);
-}
-
-void MyHomePageState::watchScreen(QScreen *screen)
-{
-    disconnect(m_orientation);
-    if (screen)
-        m_orientation = connect(screen, &QScreen::orientationChanged, this, [this] { setState({}); });
+    m_scheduler.schedule();
 }
 
 QString MyHomePageState::aboutText() const
@@ -110,61 +69,9 @@ void MyHomePageState::_initPackageInfo()
     });
 }
 
-void MyHomePageState::_loadPreferences()
-{
-    m_store.open(this, [this] {
-        setState([this] {
-            m_state.setPlace(storedPlace());
-            if (m_store.getBool(QStringLiteral("adv")).value_or(false))
-                m_state.removeHeaderBand();
-
-            QStringList wrongTypes;
-            for (const char *key : { "city", "row", "col", "adv" }) {
-                const auto stored = m_store.value(QLatin1String(key));
-                const bool expected
-                    = !stored || (key == std::string_view("adv") ? stored->isBool() : stored->isString());
-                if (!expected)
-                    wrongTypes.append(QLatin1String(key));
-            }
-            if (!wrongTypes.isEmpty()) {
-                warningPrintEx(lcSettings,
-                    QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: ")
-                        + wrongTypes.join(QLatin1String(", ")));
-            }
-            debugPrintEx(lcSettings,
-                QStringLiteral("-> _loadPreferences(): %1, %2, %3")
-                    .arg(storedText(m_store.value(QStringLiteral("city"))),
-                        storedText(m_store.value(QStringLiteral("row"))),
-                        storedText(m_store.value(QStringLiteral("col")))));
-            m_prefsLoaded = true;
-        });
-    });
-}
-
-City MyHomePageState::storedPlace() const
-{
-    return { m_store.getString(QStringLiteral("city")).value_or(m_state.cityName()),
-        m_store.getString(QStringLiteral("row")).value_or(m_state.cityRow()),
-        m_store.getString(QStringLiteral("col")).value_or(m_state.cityCol()) };
-}
-
 void MyHomePageState::askForecastAhead()
 {
-    m_store.readNow();
-    m_client.askPageAhead(storedPlace());
-}
-
-void MyHomePageState::_savePreferences()
-{
-    m_store.open(this, [this] {
-        m_store.setString(QStringLiteral("city"), m_state.cityName());
-        m_store.setString(QStringLiteral("row"), m_state.cityRow());
-        m_store.setString(QStringLiteral("col"), m_state.cityCol());
-        m_store.setBool(QStringLiteral("adv"), m_state.advRemoved());
-        debugPrintEx(lcSettings,
-            QStringLiteral("_savePreferences(): %1, %2, %3")
-                .arg(loggable(m_state.cityName()), loggable(m_state.cityRow()), loggable(m_state.cityCol())));
-    });
+    m_client.askPageAhead(m_preferences.readStoredPlaceNow());
 }
 
 void MyHomePageState::_reload()
@@ -180,20 +87,24 @@ void MyHomePageState::reload()
 void MyHomePageState::removeAdvertising()
 {
     m_state.removeHeaderBand();
-    _savePreferences();
+    m_preferences._savePreferences();
     _reload();
 }
 
 void MyHomePageState::toggleLegend()
 {
-    if (m_isLandscape)
-        setState([this] { m_legendHidden = !m_legendHidden; });
+    if (landscape()) {
+        setState([this] {
+            m_legendHidden = !m_legendHidden;
+            Q_EMIT showsLegendChanged();
+        });
+    }
 }
 
 void MyHomePageState::choosePlace(const City &place)
 {
     setState([this, &place] { m_state.setPlace(place); });
-    _savePreferences();
+    m_preferences._savePreferences();
 }
 
 void MyHomePageState::updateInfoArrived()
@@ -204,40 +115,26 @@ void MyHomePageState::updateInfoArrived()
 
 void MyHomePageState::onApplicationStateChanged(Qt::ApplicationState applicationState)
 {
-    const qint64 elapsed = m_clock.nowMillis() - m_client.latest().lastLoadMs;
-    // A load on its way brings the latest forecast already: a window that becomes active while
-    // the first load runs on a slow link (at a click, say) asks for nothing more.
     const bool loadRunning = m_forecast && m_forecast->loading();
-    if (applicationState == Qt::ApplicationActive && elapsed > resumeReloadAfterMs && !loadRunning)
+    if (m_resume.reloads(applicationState, m_client.latest().lastLoadMs, loadRunning))
         _reload();
 }
 
 void MyHomePageState::build()
 {
-    m_buildScheduled = false;
-    // This build takes the window's size as it is now: a rest that is still pending has nothing
-    // more to build.
-    m_resizeRest.stop();
     const QSizeF size = m_window ? QSizeF(m_window->size()) : QSizeF();
-    const bool landscape = size.width() > size.height();
-    const bool showsLegend = landscape && !m_legendHidden;
-    const bool paneChanged = showsLegend != m_showsLegend;
-
+    const bool showedLegend = showsLegend();
     m_sceenSize = size;
+    const bool paneChanged = showsLegend() != m_legendBesidePlace;
+    m_legendBesidePlace = showsLegend();
     debugPrintEx(
         lcScreen, QStringLiteral("-> Screen size: Size(%1, %2)").arg(decimal(size.width()), decimal(size.height())));
 
-    if (m_isLandscape != landscape) {
-        m_isLandscape = landscape;
-        Q_EMIT isLandscapeChanged();
-    }
-    if (m_showsLegend != showsLegend) {
-        m_showsLegend = showsLegend;
+    if (showsLegend() != showedLegend)
         Q_EMIT showsLegendChanged();
-    }
     Q_EMIT sceenSizeChanged();
 
-    if (m_packageInfoLoaded && m_prefsLoaded) {
+    if (m_packageInfoLoaded && m_preferences.prefsLoaded()) {
         // The place keeps an error up while the new load runs, unless the legend pane came or
         // went and the place is made anew.
         const auto shown = (m_forecast && !paneChanged) ? m_forecast->status() : ForecastView::Status::Loading;

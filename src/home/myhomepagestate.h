@@ -1,14 +1,17 @@
 #pragma once
 
+#include "buildscheduler.h"
 #include "citylist.h"
 #include "forecastview.h"
+#include "homepreferences.h"
 #include "messagebarstate.h"
 #include "packageinfo.h"
+#include "qtsingleshottimer.h"
+#include "resumerule.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -19,21 +22,18 @@ class KeptForecasts;
 class MeteogramClient;
 class PreferencesStore;
 class QQuickWindow;
-class QScreen;
 class UpdateNotice;
 
-// The home screen's controller: its set-up, its builds, the stored settings, the resume rule and
-// the actions of its buttons. Every change that the screen shows is made through setState(),
-// which asks for one build on the next turn of the event loop: the changes of one turn (a city
-// choice and its save, say) give one build, and so one forecast load. A build records the
-// window's size and, once both ready flags are set, puts up a new forecast view, which starts a
-// load.
+// The home screen's controller, the state that its QML sees and the actions of its buttons. Every
+// change that the screen shows is made through setState(), which asks the build scheduler for
+// one build on the next turn of the event loop. A build records the window's size and, once both
+// ready flags are set (the package information here, the stored settings in the preferences),
+// puts up a new forecast view, which starts a load; the end of the load is finished here.
 class MyHomePageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application makes the home screen's state")
 
-    Q_PROPERTY(bool isLandscape READ isLandscape NOTIFY isLandscapeChanged)
     Q_PROPERTY(bool showsLegend READ showsLegend NOTIFY showsLegendChanged)
     Q_PROPERTY(QSizeF sceenSize READ sceenSize NOTIFY sceenSizeChanged)
     Q_PROPERTY(ForecastView *forecast READ forecast NOTIFY forecastChanged)
@@ -54,17 +54,15 @@ public:
     // the network works while the user interface loads; the first build's load takes that answer.
     void askForecastAhead();
 
-    bool isLandscape() const { return m_isLandscape; }
-    bool showsLegend() const { return m_showsLegend; }
+    // The legend pane shows beside the place in a window that was wider than high at the latest
+    // build, unless a double tap has hidden it.
+    bool showsLegend() const { return landscape() && !m_legendHidden; }
     QSizeF sceenSize() const { return m_sceenSize; }
     ForecastView *forecast() const { return m_forecast; }
     int buildCount() const { return m_buildCount; }
     MessageBarState *messageBar() { return &m_messageBar; }
     const PackageInfo &packageInfo() const { return m_packageInfo; }
     QString aboutText() const;
-    // The two ready flags: forecast loads start once both are set.
-    bool packageInfoLoaded() const { return m_packageInfoLoaded; }
-    bool prefsLoaded() const { return m_prefsLoaded; }
 
     // A state update: the change runs now, and the screen builds again on the next turn.
     void setState(const std::function<void()> &change);
@@ -80,11 +78,9 @@ public:
     // The update-info document has arrived: a chart that waited for it can show.
     void updateInfoArrived();
 
-    void _savePreferences();
     void onApplicationStateChanged(Qt::ApplicationState applicationState);
 
 Q_SIGNALS:
-    void isLandscapeChanged();
     void showsLegendChanged();
     void sceenSizeChanged();
     void forecastChanged();
@@ -92,37 +88,34 @@ Q_SIGNALS:
     void packageInfoChanged();
 
 private:
-    void watchScreen(QScreen *screen);
+    bool landscape() const { return m_sceenSize.width() > m_sceenSize.height(); }
     void _initPackageInfo();
-    void _loadPreferences();
-    // The stored place, with the current place's parts where none is stored.
-    City storedPlace() const;
     void _reload();
     void build();
     // The end of a view's load: a chart is kept, a failure is told in the message bar.
     void loaded(ForecastView *view, const Expected<Forecast> &outcome);
 
     ForecastState &m_state;
-    PreferencesStore &m_store;
     MeteogramClient &m_client;
     KeptForecasts &m_kept;
     const UpdateNotice &m_updateNotice;
-    const Clock &m_clock;
     const QString m_aboutFormat;
     QPointer<QQuickWindow> m_window;
     PackageInfo m_packageInfo = PackageInfo::unknown();
     bool m_packageInfoLoaded = false;
-    bool m_prefsLoaded = false;
-    bool m_buildScheduled = false;
-    // Size changes that follow each other (an edge being dragged) build once the size has rested.
-    QTimer m_resizeRest;
-    QMetaObject::Connection m_orientation;
+    HomePreferences m_preferences;
+    ResumeRule m_resume;
+    QtSingleShotTimer m_resizeRest;
+    BuildScheduler m_scheduler { m_resizeRest };
+
+    // Hidden by a double tap, for the rest of the run.
+    bool m_legendHidden = false;
 
     // What the latest build showed.
-    bool m_isLandscape = false;
-    bool m_showsLegend = false;
-    bool m_legendHidden = false;
     QSizeF m_sceenSize;
+    // Whether its place had the legend pane beside it: a build that changes that makes the place
+    // anew.
+    bool m_legendBesidePlace = false;
     QPointer<ForecastView> m_forecast;
     int m_buildCount = 0;
 

@@ -1,0 +1,82 @@
+#include "homepreferences.h"
+
+#include "forecaststate.h"
+#include "jsontext.h"
+#include "log.h"
+#include "preferencesstore.h"
+
+namespace {
+
+QString storedText(const std::optional<QJsonValue> &value)
+{
+    if (!value)
+        return QStringLiteral("null");
+    // The file can be changed outside the application: its values never start a line of their own.
+    if (value->isString())
+        return loggable(value->toString());
+    return loggable(QString::fromUtf8(jsonText(*value)));
+}
+
+} // namespace
+
+HomePreferences::HomePreferences(ForecastState &state, PreferencesStore &store, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_store(store)
+{
+}
+
+City HomePreferences::readStoredPlaceNow()
+{
+    m_store.readNow();
+    return storedPlace();
+}
+
+void HomePreferences::_loadPreferences(std::function<void()> loaded)
+{
+    m_store.open(this, [this, loaded = std::move(loaded)] {
+        m_state.setPlace(storedPlace());
+        if (m_store.getBool(QStringLiteral("adv")).value_or(false))
+            m_state.removeHeaderBand();
+
+        QStringList wrongTypes;
+        for (const char *key : { "city", "row", "col", "adv" }) {
+            const auto stored = m_store.value(QLatin1String(key));
+            const bool expected = !stored || (key == std::string_view("adv") ? stored->isBool() : stored->isString());
+            if (!expected)
+                wrongTypes.append(QLatin1String(key));
+        }
+        if (!wrongTypes.isEmpty()) {
+            warningPrintEx(lcSettings,
+                QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: ")
+                    + wrongTypes.join(QLatin1String(", ")));
+        }
+        debugPrintEx(lcSettings,
+            QStringLiteral("-> _loadPreferences(): %1, %2, %3")
+                .arg(storedText(m_store.value(QStringLiteral("city"))),
+                    storedText(m_store.value(QStringLiteral("row"))),
+                    storedText(m_store.value(QStringLiteral("col")))));
+        m_prefsLoaded = true;
+        loaded();
+    });
+}
+
+City HomePreferences::storedPlace() const
+{
+    return { m_store.getString(QStringLiteral("city")).value_or(m_state.cityName()),
+        m_store.getString(QStringLiteral("row")).value_or(m_state.cityRow()),
+        m_store.getString(QStringLiteral("col")).value_or(m_state.cityCol()) };
+}
+
+void HomePreferences::_savePreferences()
+{
+    m_store.open(this, [this] {
+        m_store.setString(QStringLiteral("city"), m_state.cityName());
+        m_store.setString(QStringLiteral("row"), m_state.cityRow());
+        m_store.setString(QStringLiteral("col"), m_state.cityCol());
+        m_store.setBool(QStringLiteral("adv"), m_state.advRemoved());
+        debugPrintEx(lcSettings,
+            QStringLiteral("_savePreferences(): %1, %2, %3")
+                .arg(loggable(m_state.cityName()), loggable(m_state.cityRow()), loggable(m_state.cityCol())));
+    });
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "citylist.h"
+
+#include <QObject>
+
+#include <functional>
+
+class ForecastState;
+class PreferencesStore;
+
+// The home screen's stored settings, the place and the band choice: read into the forecast's
+// state once the store has opened (a value of the wrong type is ignored, and named in the log),
+// and saved from it.
+class HomePreferences : public QObject {
+    Q_OBJECT
+public:
+    HomePreferences(ForecastState &state, PreferencesStore &store, QObject *parent = nullptr);
+
+    // One of the two ready flags: the stored settings are in the forecast's state.
+    bool prefsLoaded() const { return m_prefsLoaded; }
+    // For the page asked for before the event loop runs: the file is read now unless it has been.
+    City readStoredPlaceNow();
+
+    // Once the store has opened, its settings go into the forecast's state; `loaded` follows.
+    void _loadPreferences(std::function<void()> loaded);
+    void _savePreferences();
+
+private:
+    // The stored place, with the current place's parts where none is stored.
+    City storedPlace() const;
+
+    ForecastState &m_state;
+    PreferencesStore &m_store;
+    bool m_prefsLoaded = false;
+};
