@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -356,6 +357,10 @@ void TestChartReader::refusesWhatItCannotRead_data()
     PanelGeometry reversed = real;
     std::swap(reversed.firstHour, reversed.lastHour);
     QTest::newRow("hours the wrong way") << PictureChange(same) << reversed << everything << QStringList();
+    const PanelGeometry absurd { 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
+        std::numeric_limits<int>::max(), real.temperature, real.precipitation, real.pressure, real.wind };
+    QTest::newRow("frames and hours beyond any picture")
+        << PictureChange(same) << absurd << everything << QStringList();
 
     QTest::newRow("temperature labels painted over") << PictureChange([](QImage &image) {
         QPainter(&image).fillRect(labelStrip(geometry().temperature), QColor(paper));

@@ -68,10 +68,13 @@ std::optional<Panel> readPanel(const PicturePixels &pixels, const QRect &frame, 
     return Panel { frame, std::move(grid), *scale };
 }
 
+// Frame columns inside the picture and at least a column per hour, so that the hours are as many
+// as the picture is wide at most.
 bool isReadable(const QImage &picture, const PanelGeometry &geometry)
 {
-    return !picture.isNull() && geometry.leftColumn < geometry.rightColumn && geometry.firstHour < geometry.lastHour
-        && geometry.lastHour - geometry.firstHour <= geometry.rightColumn - geometry.leftColumn;
+    return !picture.isNull() && 0 <= geometry.leftColumn && geometry.leftColumn < geometry.rightColumn
+        && geometry.rightColumn < picture.width() && geometry.firstHour < geometry.lastHour
+        && qint64(geometry.lastHour) - geometry.firstHour <= geometry.rightColumn - geometry.leftColumn;
 }
 
 class Hours {
