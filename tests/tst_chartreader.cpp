@@ -103,6 +103,21 @@ QRgb darkened(QRgb pixel, int percent)
     return qRgb(qRed(pixel) * percent / 100, qGreen(pixel) * percent / 100, qBlue(pixel) * percent / 100);
 }
 
+// A precipitation bar in the service's green over the middle half of the hour before the given
+// one, `rows` high from the bottom line; the grid's dots darken it as they darken what lies under
+// them.
+void paintBar(QImage &image, int hour, int rows)
+{
+    const double middle = leftFrame + (hour - 1.5) * (rightFrame - leftFrame) / 59.0;
+    const int bottom = band + 221;
+    for (int x = int(std::lround(middle - 1.5)); x <= int(std::lround(middle + 1.5)); ++x) {
+        for (int y = bottom - rows; y < bottom; ++y) {
+            const bool dot = qGray(image.pixel(x, y)) < 60;
+            image.setPixel(x, y, dot ? qRgb(3, 23, 3) : qRgb(20, 176, 20));
+        }
+    }
+}
+
 using Field = std::optional<double> HourReading::*;
 
 struct NamedField {
@@ -142,6 +157,7 @@ double median(QList<double> values)
 
 using PictureChange = std::function<void(QImage &)>;
 Q_DECLARE_METATYPE(PictureChange)
+Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(PanelGeometry)
 
 class TestChartReader : public QObject {
@@ -158,6 +174,8 @@ private Q_SLOTS:
     void readsWindGustsAndPrecipitationAsTheEyeDoes_data();
     void readsWindGustsAndPrecipitationAsTheEyeDoes();
     void leavesPrecipitationAbsentUnderMarksOfAnotherColour();
+    void readsPrecipitationBars_data();
+    void readsPrecipitationBars();
     void readsAWinterScaleBelowZero();
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
@@ -273,6 +291,8 @@ void TestChartReader::readsWindGustsAndPrecipitationAsTheEyeDoes_data()
     QTest::newRow("gusts at hour 2, row 341") << 2 << "gusts" << 10.5;
     QTest::newRow("gusts at hour 3, row 331") << 3 << "gusts" << 12.5;
     QTest::newRow("gusts at hour 6, row 325") << 6 << "gusts" << 13.6;
+    QTest::newRow("wind at hour 40, row 386") << 40 << "wind" << 1.8;
+    QTest::newRow("gusts at hour 40, row 378") << 40 << "gusts" << 3.3;
     QTest::newRow("no precipitation at hour 5") << 5 << "precipitation" << 0.0;
 }
 
@@ -303,6 +323,37 @@ void TestChartReader::leavesPrecipitationAbsentUnderMarksOfAnotherColour()
     QVERIFY(!m_reading.hours.first().gusts);
     QVERIFY(countOf(m_reading, &HourReading::gusts) >= 50);
     QVERIFY(countOf(m_reading, &HourReading::wind) >= 55);
+}
+
+// The picture has no bar: these are painted in, 15 rows to the millimetre (0 on row 221 below the
+// band, 1 on row 206).
+void TestChartReader::readsPrecipitationBars_data()
+{
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::optional<double>>("expected");
+
+    QTest::newRow("1 mm/h, up to a grid row") << 5 << 15 << std::optional(1.0);
+    QTest::newRow("half a millimetre") << 14 << 8 << std::optional(0.5);
+    QTest::newRow("one row") << 20 << 1 << std::optional(0.1);
+    QTest::newRow("3 mm/h at the last hour") << 60 << 45 << std::optional(3.0);
+    QTest::newRow("beyond the scale") << 40 << 76 << std::optional<double>();
+}
+
+void TestChartReader::readsPrecipitationBars()
+{
+    QFETCH(int, hour);
+    QFETCH(int, rows);
+    QFETCH(std::optional<double>, expected);
+
+    QImage rainy = m_picture;
+    paintBar(rainy, hour, rows);
+    const ChartReading reading = ChartReader::read(rainy, geometry());
+    for (qsizetype i = 0; i < reading.hours.size(); ++i) {
+        const HourReading &read = reading.hours[i];
+        QCOMPARE(read.precipitation, read.hoursAfterRun == hour ? expected : m_reading.hours[i].precipitation);
+        QCOMPARE(read.temperature, m_reading.hours[i].temperature);
+    }
 }
 
 // The same picture with its temperature labels written 30 degrees lower reads 30 degrees lower.

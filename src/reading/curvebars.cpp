@@ -14,7 +14,7 @@ std::optional<double> CurveBars::topAt(int column) const
     const QRect &frame = m_area.frame();
     const PanelGrid &grid = m_area.grid();
     int y = frame.bottom() - 1;
-    while (y > frame.top() && grid.isRow(y))
+    while (y > frame.top() && grid.isDot(column, y))
         --y;
     if (y == frame.top())
         return std::nullopt;
@@ -24,7 +24,7 @@ std::optional<double> CurveBars::topAt(int column) const
         return std::nullopt;
     int barTop = y;
     for (--y; y > frame.top(); --y) {
-        if (grid.isRow(y))
+        if (grid.isDot(column, y))
             continue;
         if (!CurveColours::isBar(m_area.at(column, y)))
             return barTop;
