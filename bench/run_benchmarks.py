@@ -94,6 +94,8 @@ def measure_all(launches, runs):
     collected.pipeline = attempt("picture pipeline", lambda: measures.picture_pipeline(launches, runs)) or []
     progress("place search")
     collected.places = attempt("place search", lambda: measures.place_search(launches, runs)) or {}
+    progress("numbers read off the picture")
+    collected.reading = attempt("chart reading", lambda: measures.chart_reading(launches, runs)) or []
     return collected
 
 

@@ -387,6 +387,22 @@ def picture_pipeline(launches, runs):
     return rows
 
 
+READING_ROW = re.compile(r"^read (.+?) (\d+x\d+): median ([\d.]+) min ([\d.]+) max ([\d.]+) cpu ([\d.]+) ms, "
+                         r"(\d+) values$", re.M)
+
+
+def chart_reading(launches, runs):
+    """bench_chart_reading's rows: (picture, size, wall-clock Summary in ms, median CPU ms, values read)."""
+    program = os.path.join(launches.build_dir, "bench", "bench_chart_reading")
+    output = subprocess.run([program, "--runs", str(runs)], env=launches.environment(), capture_output=True,
+                            text=True, timeout=600, check=True).stdout
+    rows = [(name, size, Summary(float(median), float(low), float(high)), float(cpu), int(values))
+            for name, size, median, low, high, cpu, values in READING_ROW.findall(output)]
+    if not rows:
+        raise BenchError("bench_chart_reading printed no rows:\n" + output)
+    return rows
+
+
 PLACES_KEYSTROKE = re.compile(r"^keystroke: median ([\d.]+) min ([\d.]+) max ([\d.]+) ms over (\d+) towns$", re.M)
 PLACES_LOAD = re.compile(r"^load: first ([\d.]+) median ([\d.]+) min ([\d.]+) max ([\d.]+) ms$", re.M)
 PLACES_MEMORY = re.compile(r"^memory: rss (-?\d+) anonymous (-?\d+) kB added", re.M)

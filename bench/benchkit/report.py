@@ -20,6 +20,7 @@ SPINNER_CPU_LIMIT = 5.0
 SLOW_FRAMES_LIMIT = 1
 BYTES_TO_TEXTURE = ("bytes to texture", "540x700", 5.0)
 KEYSTROKE_LIMIT_MS = 16.0
+READING_LIMIT_MS = 5.0
 
 
 class Collected:
@@ -33,6 +34,8 @@ class Collected:
         self.pipeline = []
         # bench_place_search's figures (measures.place_search), empty when it failed.
         self.places = {}
+        # bench_chart_reading's rows (measures.chart_reading), empty when it failed.
+        self.reading = []
         # Why a measure could not be taken on this machine at all.
         self.absent = {}
 
@@ -172,6 +175,12 @@ def _places(collected):
     ]
 
 
+def _reading(collected):
+    return [Row(f"numbers read off the service's picture, {name}, {size} ({values} values; CPU {cpu:.2f} ms)",
+                summary, "ms", None, f"≤ {READING_LIMIT_MS:g} ms", READING_LIMIT_MS)
+            for name, size, summary, cpu, values in collected.reading] or [Row("numbers read off the picture", None, "ms")]
+
+
 def _storm(collected):
     storm = "resize storm (2 s, 120 sizes, RTT 50 ms)"
     return [Row(f"{storm}: {name}", collected.summary("storm", field, scale), unit)
@@ -228,4 +237,4 @@ def _frames(collected):
 
 def rows(collected):
     return _startup(collected) + _resources(collected) + _kept_folder(collected) + _pipeline(collected) \
-        + _places(collected) + _storm(collected) + _silent(collected) + _frames(collected)
+        + _places(collected) + _reading(collected) + _storm(collected) + _silent(collected) + _frames(collected)

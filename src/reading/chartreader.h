@@ -1,27 +1,18 @@
 #pragma once
-// Placeholder until the reader lands: the interface it gives.
+
+#include "chartreading.h"
+#include "panelgeometry.h"
+
 #include <QImage>
-#include <QList>
-#include <QRect>
-#include <optional>
-struct HourReading {
-    int hoursAfterRun;
-    std::optional<double> temperature, precipitation, pressure, wind, gusts;
-};
-struct ChartReading {
-    QList<HourReading> hours;
-    bool isEmpty() const
-    {
-        for (const HourReading &h : hours)
-            if (h.temperature || h.precipitation || h.pressure || h.wind || h.gusts)
-                return false;
-        return true;
-    }
-};
-struct PanelGeometry {
-    int leftColumn, rightColumn, firstHour, lastHour;
-    QRect temperature, precipitation, pressure, wind;
-};
+
+// The forecast's numbers read back from the service's meteogram picture, through each panel's
+// own value scale: the 2 m temperature, the precipitation, the sea-level pressure, the mean wind
+// and the gusts of every hour from the geometry's first to its last. A panel whose frame is not
+// where the geometry puts it, or whose scale is not one that its labels and grid lines agree on,
+// gives no values at all; a value the picture does not show with confidence is absent. Pure
+// functions of the picture: safe on any thread.
 namespace ChartReader {
+
 ChartReading read(const QImage &picture, const PanelGeometry &geometry);
-}
+
+} // namespace ChartReader

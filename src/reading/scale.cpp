@@ -1,0 +1,6 @@
+#include "scale.h"
+
+Scale::Scale(const StraightLine &valueAtRow)
+    : m_valueAtRow(valueAtRow)
+{
+}
