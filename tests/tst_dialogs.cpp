@@ -600,6 +600,56 @@ private Q_SLOTS:
         QTRY_VERIFY(!bar.isShown());
     }
 
+    // A text held while something runs (a place's lookup) stays past its time, lets the texts
+    // asked for meanwhile have their turns, and goes at once when it is withdrawn.
+    void aHeldTextStaysUntilWithdrawn()
+    {
+        MessageBarState bar;
+        QQuickItem item;
+        bar.attach(&item);
+        auto *timer = bar.findChild<QTimer *>();
+        // Time runs out without waiting the 4 s.
+        const auto timeRunsOut = [timer] {
+            QSignalSpy timeout(timer, &QTimer::timeout);
+            timer->start(0);
+            return timeout.wait();
+        };
+        const QString looking = QStringLiteral("looking");
+
+        QVERIFY(bar.hold(looking));
+        QVERIFY(timeRunsOut());
+        QCOMPARE(bar.text(), looking);
+        QVERIFY(bar.isShown());
+        QVERIFY(bar.show(QStringLiteral("failed")));
+        QCOMPARE(bar.text(), looking);
+        QVERIFY(timeRunsOut());
+        QCOMPARE(bar.text(), QStringLiteral("failed"));
+        QVERIFY(timeRunsOut());
+        QCOMPARE(bar.text(), looking);
+        bar.withdraw(QStringLiteral("failed")); // not held: nothing
+        QCOMPARE(bar.text(), looking);
+        bar.withdraw(looking);
+        QVERIFY(!bar.isShown());
+        QCOMPARE(bar.text(), QString());
+
+        // Withdrawn while it waits: it never shows.
+        QVERIFY(bar.show(QStringLiteral("first")));
+        QVERIFY(bar.hold(looking));
+        bar.withdraw(looking);
+        QCOMPARE(bar.text(), QStringLiteral("first"));
+        QVERIFY(timeRunsOut());
+        QVERIFY(!bar.isShown());
+
+        // One held text at a time: the next one takes the place of the one before.
+        QVERIFY(bar.hold(QStringLiteral("a")));
+        QVERIFY(bar.hold(QStringLiteral("b")));
+        QCOMPARE(bar.text(), QStringLiteral("b"));
+        bar.withdraw(QStringLiteral("a"));
+        QVERIFY(bar.isShown());
+        bar.withdraw(QStringLiteral("b"));
+        QVERIFY(!bar.isShown());
+    }
+
     void aReplacedPictureAddress()
     {
         const QString replaced

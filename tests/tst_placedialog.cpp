@@ -1,6 +1,9 @@
 #include "gridprojection.h"
 #include "logcapture.h"
+#include "recentplaces.h"
 #include "runningapp.h"
+#include "standingate.h"
+#include "testfiles.h"
 
 #include <QTest>
 
@@ -18,12 +21,15 @@ private:
         return app().start(options) && app().waitForStatus(ForecastView::Status::Chart);
     }
 
-    // Opens the dialog, as the menu does, and waits for its search field to take the keys.
+    // Opens the dialog, as the menu does, and waits for its search field to take the keys. The
+    // field may keep the focus from the opening before: the dialog's being open is what says that
+    // its list has been laid out.
     QQuickItem *openSearch()
     {
         app().openDialog(QStringLiteral("cityDialog"));
         QQuickItem *field = app().item(QStringLiteral("placeSearch"));
-        if (!QTest::qWaitFor([field] { return field->hasActiveFocus(); }))
+        if (!QTest::qWaitFor(
+                [this, field] { return app().isOpen(QStringLiteral("cityDialog")) && field->hasActiveFocus(); }))
             qWarning("the search field has no focus");
         return field;
     }
@@ -34,6 +40,13 @@ private:
         while (auto *item = app().findItem(prefix + QString::number(texts.size())))
             texts.append(item->property("text").toString());
         return texts;
+    }
+
+    static QString latestRecentPlace(const QString &path)
+    {
+        RecentPlaces recent(path);
+        recent.load();
+        return recent.places().isEmpty() ? QString() : recent.places().first().name;
     }
 
     QString heading() { return app().item(QStringLiteral("heading"))->property("text").toString(); }
@@ -194,6 +207,72 @@ private Q_SLOTS:
         QCOMPARE(heading(), QStringLiteral("Прогноз на 48 часов для г. Гданьск"));
         QTest::keyClick(app().window(), Qt::Key_2, Qt::ControlModifier);
         QTRY_COMPARE(heading(), QStringLiteral("Прогноз на 48 часов для г. Вильнюс"));
+    }
+
+    // A search's choice whose lookup the service does not answer, then a choice that needs none:
+    // the latest stays, with its settings and its recent places, whatever the lookup answers later.
+    void theLatestChoiceWinsOverALookupOnItsWay_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("Ctrl+3") << QStringLiteral("key") << QStringLiteral("Черняховск");
+        QTest::newRow("a recent place in the dialog") << QStringLiteral("recentItem2") << QStringLiteral("Черняховск");
+        QTest::newRow("a town of the list") << QStringLiteral("cityItem0") << QStringLiteral("Багратионовск");
+    }
+
+    void theLatestChoiceWinsOverALookupOnItsWay()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, chosen);
+
+        const QString recentPath = RecentPlaces::besidePreferences(app().preferencesPath());
+        writeFile(recentPath,
+            R"({"places":[{"name":"Советск","row":"326","col":"262"},{"name":"Гусев","row":"339","col":"267"},)"
+            R"({"name":"Черняховск","row":"338","col":"261"}]})");
+        StandInGate gate;
+        app().server().setHandler([&gate, service = MeteogramStandIn::handler()](const StandInRequest &request) {
+            StandInResponse response = service(request);
+            if (request.url().path() == QLatin1String(MeteogramStandIn::lookupPath))
+                response.heldBy = &gate;
+            return response;
+        });
+        QVERIFY(app().start(app().settings()) && app().waitForStatus(ForecastView::Status::Chart));
+
+        searchAndChoose(QStringLiteral("54.3 20.45"), QStringLiteral(" 54,30° с. ш. 20,45° в. д."));
+        const MessageBarState *bar = app().home().messageBar();
+        QTRY_COMPARE(bar->text(), QStringLiteral("Ищем точку прогноза для «54,30° с. ш. 20,45° в. д.»…"));
+        QVERIFY(bar->isShown());
+        QTRY_VERIFY(std::any_of(
+            app().server().requests().cbegin(), app().server().requests().cend(), [](const StandInRequest &request) {
+                return request.url().path() == QLatin1String(MeteogramStandIn::lookupPath);
+            }));
+
+        if (path == QLatin1String("key")) {
+            QTest::keyClick(app().window(), Qt::Key_3, Qt::ControlModifier);
+        } else {
+            openSearch();
+            app().click(app().item(path));
+        }
+        const QString heading = QStringLiteral("Прогноз на 48 часов для г. ") + chosen;
+        QTRY_COMPARE(this->heading(), heading);
+        QVERIFY(!bar->isShown());
+        QTRY_VERIFY(app().readPreferences().contains(QStringLiteral(R"("prefs.city":"%1")").arg(chosen).toUtf8()));
+        QTRY_COMPARE(latestRecentPlace(recentPath), chosen);
+        const QByteArray preferences = app().readPreferences();
+        const QByteArray recent = readFile(recentPath);
+
+        // The lookup's answer goes out now; a reload sent after it has its chart once that answer
+        // has reached the application, or has found nobody waiting.
+        gate.open();
+        const auto loads = app().pageRequests().size();
+        QTest::keyClick(app().window(), Qt::Key_F5);
+        QTRY_COMPARE(app().pageRequests().size(), loads + 1);
+        QTRY_VERIFY(!app().home().forecast()->loading());
+
+        QCOMPARE(this->heading(), heading);
+        QCOMPARE(app().shell().state().cityName(), chosen);
+        QCOMPARE(app().readPreferences(), preferences);
+        QCOMPARE(readFile(recentPath), recent);
     }
 };
 

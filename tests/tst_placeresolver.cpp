@@ -1,4 +1,5 @@
 #include "gridprojection.h"
+#include "httpclient.h"
 #include "meteogramstandin.h"
 #include "placeresolver.h"
 #include "standingate.h"
@@ -31,6 +32,17 @@ private:
     QPointer<StandInGate> m_gate;
 
     QUrl base() const { return QUrl(m_server.baseUrl()); }
+
+    // Waits for a request sent now to be answered: every answer that the server let go before
+    // it has reached this process by then.
+    void answersSoFarHaveCome()
+    {
+        QObject context;
+        bool answered = false;
+        HttpClient::get(QUrl(m_server.baseUrl() + QLatin1String(MeteogramStandIn::updateInfoPath)), &context,
+            [&answered](const Expected<HttpResponse> &) { answered = true; });
+        QTRY_VERIFY(answered);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -96,6 +108,49 @@ private Q_SLOTS:
         const GridPoint vilniusPoint = *GridProjection::estimate(vilnius);
         QCOMPARE(QStringList({ place.name, place.row, place.col }),
             QStringList({ "Вильнюс", QString::number(vilniusPoint.row), QString::number(vilniusPoint.col) }));
+    }
+
+    // While the service's lookup runs, the user is told so, until it ends however it ends.
+    void aLookupSaysThatItRuns()
+    {
+        PlaceResolver resolver(base());
+        QSignalSpy started(&resolver, &PlaceResolver::lookupStarted);
+        QSignalSpy ended(&resolver, &PlaceResolver::lookupEnded);
+        QSignalSpy resolved(&resolver, &PlaceResolver::resolved);
+        // The message has gone by the time the place is shown.
+        qsizetype endedBeforeResolved = -1;
+        connect(&resolver, &PlaceResolver::resolved, this, [&] { endedBeforeResolved = ended.size(); });
+        resolver.resolve(found(QStringLiteral("Гданьск"), gdansk));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.at(0).at(0).toString(), QStringLiteral("Ищем точку прогноза для «Гданьск»…"));
+        QTRY_COMPARE(resolved.size(), 1);
+        QCOMPARE(endedBeforeResolved, 1);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(0), started.at(0).at(0));
+        QCOMPARE(started.size(), 1);
+    }
+
+    // A place whose grid point is known (the town list, a recent place) chosen while a search's
+    // lookup waits for the service: it is the choice, and the lookup ends unanswered.
+    void aKnownPlaceEndsTheLookupOnItsWay()
+    {
+        StandInGate gate;
+        m_gate = &gate;
+        PlaceResolver resolver(base());
+        QSignalSpy resolved(&resolver, &PlaceResolver::resolved);
+        QSignalSpy ended(&resolver, &PlaceResolver::lookupEnded);
+        resolver.resolve(found(QStringLiteral("Гданьск"), gdansk));
+        QTRY_COMPARE(m_lookups.size(), 1);
+        resolver.resolveKnown(City { QStringLiteral("Гусев"), QStringLiteral("342"), QStringLiteral("271") });
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(resolved.size(), 1);
+        const auto place = resolved.at(0).at(0).value<City>();
+        QCOMPARE(QStringList({ place.name, place.row, place.col }), QStringList({ "Гусев", "342", "271" }));
+
+        gate.open();
+        answersSoFarHaveCome();
+        QCOMPARE(resolved.size(), 1);
+        QCOMPARE(ended.size(), 1);
     }
 };
 

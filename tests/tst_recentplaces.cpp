@@ -84,6 +84,74 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_path), QByteArray(R"({"places":[{"col":"210","name":"Гданьск","row":"346"}]})"));
     }
 
+    // A place is the grid point that its row and column name as numbers: «0339» is row 339, a
+    // place stands once however its numbers are written, and one outside the 616 x 448 grid is
+    // left out with one line in the log, the rest of the list kept.
+    void placesAreTheGridPointsTheirNumbersName_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("places"); // "name row col", as kept
+        QTest::addColumn<bool>("leftOut");
+
+        const auto list = [](const QList<City> &places) {
+            QByteArray text = R"({"places":[)";
+            for (const City &p : places)
+                text += QStringLiteral(R"({"name":"%1","row":"%2","col":"%3"},)").arg(p.name, p.row, p.col).toUtf8();
+            text.chop(1);
+            return text + "]}";
+        };
+        QTest::newRow("a point far past the grid")
+            << list({ place("Далеко", "9999", "9999"), place("Гданьск", "346", "210") })
+            << QStringList({ "Гданьск 346 210" }) << true;
+        QTest::newRow("the grid's last row and column")
+            << list({ place("Угол", "615", "447") }) << QStringList({ "Угол 615 447" }) << false;
+        QTest::newRow("one row past the grid") << list({ place("А", "616", "0") }) << QStringList() << true;
+        QTest::newRow("one column past the grid") << list({ place("А", "0", "448") }) << QStringList() << true;
+        QTest::newRow("more digits than a number holds")
+            << list({ place("А", "99999999999999999999", "1") }) << QStringList() << true;
+        QTest::newRow("zeros in front, and the same points without them") << list(
+            { place("А", "0339", "0241"), place("Б", "339", "241"), place("В", "0000", "0"), place("Г", "0", "00") })
+                                                                          << QStringList({ "А 339 241", "В 0 0" })
+                                                                          << false;
+    }
+
+    void placesAreTheGridPointsTheirNumbersName()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, places);
+        QFETCH(bool, leftOut);
+
+        writeFile(m_path, content);
+        LogCapture log;
+        RecentPlaces recent(m_path);
+        recent.load();
+        QStringList kept;
+        for (const City &p : recent.places())
+            kept.append(QStringList({ p.name, p.row, p.col }).join(u' '));
+        QCOMPARE(kept, places);
+        QCOMPARE(
+            log.linesStartingWith(QStringLiteral("-> WARNING: recent places outside the grid are left out: ")).size(),
+            leftOut ? 1 : 0);
+        QVERIFY(!QFileInfo::exists(m_path + QStringLiteral(".bad")));
+    }
+
+    void aChoiceIsComparedAndKeptByItsNumbers()
+    {
+        writeFile(m_path,
+            R"({"places":[{"name":"Гданьск","row":"346","col":"210"},{"name":"Гусев","row":"342","col":"271"}]})");
+        RecentPlaces recent(m_path);
+        recent.add(place(QStringLiteral("Гусев"), QStringLiteral("0342"), QStringLiteral("0271")));
+        QCOMPARE(readFile(m_path),
+            QByteArray(
+                R"({"places":[{"col":"271","name":"Гусев","row":"342"},{"col":"210","name":"Гданьск","row":"346"}]})"));
+
+        // A place outside the grid is no recent place: the list stays as it was.
+        LogCapture log;
+        recent.add(place(QStringLiteral("Далеко"), QStringLiteral("9999"), QStringLiteral("1")));
+        QCOMPARE(namesOf(recent.places()), QStringList({ "Гусев", "Гданьск" }));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING: a place outside the grid")).size(), 1);
+    }
+
 private:
     std::optional<QTemporaryDir> m_dir;
     QString m_path;

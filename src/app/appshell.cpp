@@ -36,12 +36,17 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const QStr
     , m_exporter(m_state, clock)
     , m_chartClock(clock)
 {
-    connect(&m_cities, &CityChooser::chosen, this, &AppShell::choose);
-    connect(&m_recent, &RecentChoices::chosen, this, &AppShell::choose);
+    // Every choice passes through the resolver, so that the latest one wins over a lookup on its way.
+    connect(&m_cities, &CityChooser::chosen, &m_resolver, &PlaceResolver::resolveKnown);
+    connect(&m_recent, &RecentChoices::chosen, &m_resolver, &PlaceResolver::resolveKnown);
     connect(&m_places, &PlaceFinder::found, &m_resolver, &PlaceResolver::resolve);
     connect(&m_resolver, &PlaceResolver::resolved, this, &AppShell::choose);
     connect(
         &m_resolver, &PlaceResolver::notice, this, [this](const QString &text) { m_home.messageBar()->show(text); });
+    connect(&m_resolver, &PlaceResolver::lookupStarted, this,
+        [this](const QString &text) { m_home.messageBar()->hold(text); });
+    connect(&m_resolver, &PlaceResolver::lookupEnded, this,
+        [this](const QString &text) { m_home.messageBar()->withdraw(text); });
     connect(&m_updateNotice, &UpdateNotice::updateInfoArrived, this, [this] {
         m_home.updateInfoArrived();
         PackageInfo::fromPlatform(this, [this](const PackageInfo &installed) { applyRemoteSettings(installed); });

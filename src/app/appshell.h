@@ -63,8 +63,8 @@ public:
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
-    // A place chosen from the city list, the recent places or a search: shown, saved, and first
-    // among the recent places.
+    // A place chosen from the city list, the recent places or a search, as the resolver gives it:
+    // shown, saved, and first among the recent places.
     void choose(const City &place);
     // Once the update-info document and the package information are there.
     void applyRemoteSettings(const PackageInfo &installed);

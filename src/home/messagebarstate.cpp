@@ -36,8 +36,36 @@ bool MessageBarState::show(const QString &text)
     return true;
 }
 
+bool MessageBarState::hold(const QString &text)
+{
+    if (!m_held.isEmpty() && m_held != text)
+        withdraw(m_held);
+    if (!show(text))
+        return false;
+    m_held = text;
+    return true;
+}
+
+void MessageBarState::withdraw(const QString &text)
+{
+    if (text.isEmpty() || text != m_held)
+        return;
+    // `text` may be m_held itself.
+    const QString withdrawn = std::exchange(m_held, {});
+    m_waiting.removeAll(withdrawn);
+    if (!isShown() || m_text != withdrawn)
+        return;
+    m_timer.stop();
+    if (m_waiting.isEmpty())
+        setText(QString());
+    showNext();
+}
+
 void MessageBarState::showNext()
 {
+    // A held text that has had its turn waits for the next one behind the others, or stays.
+    if (!m_held.isEmpty() && m_text == m_held && !m_waiting.contains(m_held))
+        m_waiting.append(m_held);
     if (m_waiting.isEmpty()) {
         Q_EMIT shownChanged();
         return;

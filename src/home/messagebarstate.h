@@ -30,6 +30,13 @@ public:
     // the new one waits for its turn (once, however often it is asked for); the text that
     // shows now is shown for durationMs again.
     bool show(const QString &text);
+    // Shows the text, taking its turn as show() does, for as long as what it tells of runs: until
+    // withdraw() with the same text. Texts asked for meanwhile each have their turn and it comes
+    // back after them. One text is held at a time: holding another withdraws the one before.
+    bool hold(const QString &text);
+    // The held text no longer holds: it leaves the bar at once (for the next text, or the bar
+    // hides and keeps no text) or the waiting line. Nothing for a text that is not held.
+    void withdraw(const QString &text);
 
 Q_SIGNALS:
     void textChanged();
@@ -42,5 +49,6 @@ private:
     QPointer<QQuickItem> m_bar;
     QString m_text;
     QStringList m_waiting;
+    QString m_held;
     QTimer m_timer;
 };

@@ -15,6 +15,11 @@ QString estimated(const QString &name)
     return QStringLiteral("Сервис не определил точку прогноза для «%1»: она рассчитана приблизительно").arg(name);
 }
 
+QString lookingUp(const QString &name)
+{
+    return QStringLiteral("Ищем точку прогноза для «%1»…").arg(name);
+}
+
 } // namespace
 
 PlaceResolver::PlaceResolver(QUrl serviceBase, QObject *parent)
@@ -25,7 +30,7 @@ PlaceResolver::PlaceResolver(QUrl serviceBase, QObject *parent)
 
 void PlaceResolver::resolve(const Place &place)
 {
-    delete m_pending;
+    endLookup();
     if (place.gridPoint)
         return Q_EMIT resolved(cityAt(place.name, *place.gridPoint));
     const std::optional<GridPoint> estimate
@@ -35,12 +40,37 @@ void PlaceResolver::resolve(const Place &place)
 
     auto *pending = new QObject(this);
     m_pending = pending;
+    m_lookupText = lookingUp(place.name);
+    Q_EMIT lookupStarted(m_lookupText);
     GridLookup::find(m_serviceBase, *place.position, pending,
         [this, pending, name = place.name, estimate = *estimate](const Expected<GridPoint> &found) {
             pending->deleteLater();
+            Q_EMIT lookupEnded(takeLookup());
             if (found.isOk())
                 return Q_EMIT resolved(cityAt(name, found.value()));
             Q_EMIT resolved(cityAt(name, estimate));
             Q_EMIT notice(estimated(name));
         });
+}
+
+void PlaceResolver::resolveKnown(const City &place)
+{
+    endLookup();
+    Q_EMIT resolved(place);
+}
+
+void PlaceResolver::endLookup()
+{
+    QObject *pending = m_pending;
+    if (!pending)
+        return;
+    const QString text = takeLookup();
+    delete pending;
+    Q_EMIT lookupEnded(text);
+}
+
+QString PlaceResolver::takeLookup()
+{
+    m_pending.clear();
+    return std::exchange(m_lookupText, {});
 }

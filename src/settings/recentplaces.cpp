@@ -1,6 +1,7 @@
 #include "recentplaces.h"
 
 #include "asciidigits.h"
+#include "gridpoint.h"
 #include "jsontext.h"
 #include "log.h"
 #include "userfiles.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,9 +25,28 @@ constexpr int maxNameLength = 200;
 // One damaged file is enough to look at: it is a list that the next choices fill again.
 constexpr int keptCopies = 1;
 
-bool isGridNumber(const QString &text)
+bool isDigits(const QString &text)
 {
-    return !text.isEmpty() && text.size() <= 4 && isAsciiDigits(text);
+    return !text.isEmpty() && isAsciiDigits(text);
+}
+
+// The place with its row and column in their plain form, when they name a point of the grid.
+std::optional<City> ofTheGrid(const City &place)
+{
+    const std::optional<GridPoint> point = GridPoint::fromText(place.row, place.col);
+    if (!point)
+        return std::nullopt;
+    return City { place.name, QString::number(point->row), QString::number(point->col) };
+}
+
+bool samePoint(const City &a, const City &b)
+{
+    return a.row == b.row && a.col == b.col;
+}
+
+QString described(const City &place)
+{
+    return QStringLiteral("%1 (%2, %3)").arg(loggable(place.name), loggable(place.row), loggable(place.col));
 }
 
 } // namespace
@@ -57,9 +79,16 @@ void RecentPlaces::load()
     case UserFiles::ReadResult::Status::Read:
         break;
     }
-    if (const auto places = parse(file.bytes); places && file.status == UserFiles::ReadResult::Status::Read) {
-        m_places = *places;
-        return;
+    if (const auto contents = parse(file.bytes); contents && file.status == UserFiles::ReadResult::Status::Read) {
+        m_places = contents->places;
+        if (contents->outside.isEmpty())
+            return;
+        QStringList outside;
+        for (const City &place : contents->outside)
+            outside.append(described(place));
+        return warningPrintEx(lcSettings,
+            QStringLiteral("-> WARNING: recent places outside the grid are left out: ")
+                + outside.join(QLatin1String(", ")));
     }
     const Expected<std::optional<QString>> kept = UserFiles::keepAside(m_filePath, keptCopies);
     if (!kept.isOk())
@@ -71,8 +100,13 @@ void RecentPlaces::load()
 void RecentPlaces::add(City place)
 {
     load();
-    m_places.removeIf([&](const City &other) { return other.row == place.row && other.col == place.col; });
-    m_places.prepend(std::move(place));
+    std::optional<City> ofGrid = ofTheGrid(place);
+    if (!ofGrid)
+        return warningPrintEx(lcSettings,
+            QStringLiteral("-> WARNING: a place outside the grid is not kept among the recent places: ")
+                + described(place));
+    m_places.removeIf([&](const City &other) { return samePoint(other, *ofGrid); });
+    m_places.prepend(std::move(*ofGrid));
     while (m_places.size() > capacity)
         m_places.removeLast();
     if (const auto failure = UserFiles::writePrivately(m_filePath, serialize(m_places)))
@@ -81,7 +115,7 @@ void RecentPlaces::add(City place)
                 .arg(loggable(m_filePath), loggable(*failure)));
 }
 
-std::optional<QList<City>> RecentPlaces::parse(const QByteArray &text)
+std::optional<RecentPlaces::Contents> RecentPlaces::parse(const QByteArray &text)
 {
     const auto document = jsonObject(text);
     if (!document || !document->value(placesKey).isArray())
@@ -89,15 +123,20 @@ std::optional<QList<City>> RecentPlaces::parse(const QByteArray &text)
     const QJsonArray entries = document->value(placesKey).toArray();
     if (entries.size() > capacity)
         return std::nullopt;
-    QList<City> places;
+    Contents contents;
     for (const QJsonValue &entry : entries) {
         const City place { entry[nameKey].toString(), entry[rowKey].toString(), entry[colKey].toString() };
-        if (place.name.trimmed().isEmpty() || place.name.size() > maxNameLength || !isGridNumber(place.row)
-            || !isGridNumber(place.col))
+        if (place.name.trimmed().isEmpty() || place.name.size() > maxNameLength || !isDigits(place.row)
+            || !isDigits(place.col))
             return std::nullopt;
-        places.append(place);
+        const std::optional<City> ofGrid = ofTheGrid(place);
+        if (!ofGrid)
+            contents.outside.append(place);
+        else if (std::none_of(contents.places.cbegin(), contents.places.cend(),
+                     [&](const City &earlier) { return samePoint(earlier, *ofGrid); }))
+            contents.places.append(*ofGrid);
     }
-    return places;
+    return contents;
 }
 
 QByteArray RecentPlaces::serialize(const QList<City> &places)

@@ -7,9 +7,12 @@
 
 // The places the user chose last, the latest first, at most `capacity` (as many as the kept
 // charts). They live in a file of their own beside the preferences, compact JSON
-// {"places":[{"col":..,"name":..,"row":..}, ...]}, replaced whole at each change, 0600. A file
-// that is there but cannot be read as such a list is kept aside as <file>.bad and the list
-// starts empty.
+// {"places":[{"col":..,"name":..,"row":..}, ...]}, replaced whole at each change, 0600; row and
+// col are strings of digits, as in the preferences. A place is the grid point that its numbers
+// name: it stands once however they are written, and is kept in their plain form ("0339" as
+// "339"). A file that is there but cannot be read as such a list is kept aside as <file>.bad and
+// the list starts empty; a place of a readable list that lies outside the grid is left out, with
+// one line in the log.
 class RecentPlaces {
 public:
     static constexpr int capacity = 5;
@@ -23,12 +26,18 @@ public:
     void load();
     const QList<City> &places() const { return m_places; }
     // The place goes to the top (from wherever it stood), the oldest beyond capacity goes, and
-    // the file is rewritten; a failed write is logged and the list holds for this run. Taken by
-    // value: the place may be one of this list's own, which the move shifts.
+    // the file is rewritten; a failed write is logged and the list holds for this run. A place
+    // outside the grid is not kept, with one line in the log. Taken by value: the place may be
+    // one of this list's own, which the move shifts.
     void add(City place);
 
-    // The places a file's text holds, or nothing when it is not such a list.
-    static std::optional<QList<City>> parse(const QByteArray &text);
+    // What a file's text holds: its places of the grid, each once and in its plain form, the
+    // latest first, and those that lie outside the grid; nothing when it is not such a list.
+    struct Contents {
+        QList<City> places;
+        QList<City> outside;
+    };
+    static std::optional<Contents> parse(const QByteArray &text);
     static QByteArray serialize(const QList<City> &places);
 
 private:

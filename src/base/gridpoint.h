@@ -1,5 +1,9 @@
 #pragma once
 
+#include "asciidigits.h"
+
+#include <QStringView>
+
 #include <optional>
 
 // A point of the weather model's grid: 616 rows from north to south, 448 columns from west to
@@ -17,6 +21,18 @@ struct GridPoint {
         if (row < 0 || row >= rows || col < 0 || col >= columns)
             return std::nullopt;
         return GridPoint { row, col };
+    }
+
+    // The point that a row and column kept as text name, by their numbers: ASCII digits, zeros
+    // in front allowed ("0339" is row 339), inside the grid; none otherwise.
+    static std::optional<GridPoint> fromText(QStringView row, QStringView col)
+    {
+        const auto number = [](QStringView text) {
+            bool ok = !text.isEmpty() && isAsciiDigits(text);
+            const int value = ok ? text.toInt(&ok) : -1;
+            return ok ? value : -1;
+        };
+        return inside(number(row), number(col));
     }
 
     friend bool operator==(const GridPoint &, const GridPoint &) = default;
