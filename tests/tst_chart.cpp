@@ -338,10 +338,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("servicePicture");
         QTest::addColumn<int>("column");
         QTest::addColumn<qreal>("sixteenHoursX"); // 22:00 UTC
-        QTest::newRow("540") << 540 << false << 125 << 168.0;
-        QTest::newRow("630") << 630 << false << 126 << 164.5;
-        QTest::newRow("the service's picture, 540") << 540 << true << 125 << 168.0;
-        QTest::newRow("the service's picture, 630") << 630 << true << 126 << 164.5;
+        // What the label says after the hour: the values read there. The stand-in's labels and
+        // the stretched picture's are in no font of the service's, so nothing is read of them.
+        QTest::addColumn<QString>("values");
+        QTest::newRow("540") << 540 << false << 125 << 168.0 << QString();
+        QTest::newRow("630") << 630 << false << 126 << 164.5 << QString();
+        QTest::newRow("the service's picture, 540")
+            << 540 << true << 125 << 168.0
+            << QStringLiteral(" · +19,6 °C · 0 мм/ч · 1012 гПа · ветер 4 м/с, порывы 10");
+        QTest::newRow("the service's picture, 630") << 630 << true << 126 << 164.5 << QString();
     }
 
     void nowLineAndTheHourUnderThePointer()
@@ -350,6 +355,7 @@ private Q_SLOTS:
         QFETCH(bool, servicePicture);
         QFETCH(int, column);
         QFETCH(qreal, sixteenHoursX);
+        QFETCH(QString, values);
         m_pictureWidth = width;
         if (servicePicture)
             m_pictureBytes = encodePicture(width == 540 ? realPicture() : realPictureAt630());
@@ -375,7 +381,7 @@ private Q_SLOTS:
         const QPoint hourPoint = pictureToScene(sixteenHoursX, row).toPoint();
         QTest::mouseMove(m_window, hourPoint);
         QTRY_VERIFY(label->isVisible());
-        QVERIFY2(labelText().endsWith(QStringLiteral("(22:00 UTC)")), qPrintable(labelText()));
+        QTRY_VERIFY2(labelText().endsWith(QStringLiteral("(22:00 UTC)") + values), qPrintable(labelText()));
         QVERIFY(m_app->item(QStringLiteral("hourLine"))->isVisible());
         // The label goes when the pointer leaves the picture.
         QTest::mouseMove(m_window, pictureToScene(-20, row).toPoint());
@@ -384,7 +390,7 @@ private Q_SLOTS:
         QPointingDevice *touchScreen = QTest::createTouchDevice();
         QTest::touchEvent(m_window, touchScreen).press(0, hourPoint);
         QTRY_VERIFY(label->isVisible());
-        QVERIFY(labelText().endsWith(QStringLiteral("(22:00 UTC)")));
+        QVERIFY(labelText().endsWith(QStringLiteral("(22:00 UTC)") + values));
         QTest::touchEvent(m_window, touchScreen).release(0, hourPoint);
         QTRY_VERIFY(!label->isVisible());
     }
