@@ -81,32 +81,32 @@ private Q_SLOTS:
 
         const qint64 at05 = run.toMSecsSinceEpoch() + 3 * msPerHour; // 05:00 local
         QTest::newRow("a day ahead") << Values(&thursday) << 30 << at05
-                                     << QStringLiteral("Сейчас +3 °C · днём до +18 °C · дождь с 12:00 до 15:00")
+                                     << QStringLiteral("Сейчас +3 °C · днём до +15 °C · дождь с 12:00 до 15:00")
                                      << QStringLiteral("Сейчас +3 °C. До +30 °C в пт, 08:00; до +3 °C в чт, 05:00. "
                                                        "Дождь с чт 12:00 до 15:00, до 1,2 мм/ч. "
                                                        "Ветер до 5 м/с, порывы до 14 м/с.");
         QTest::newRow("twenty minutes on: still the same hour")
             << Values(&thursday) << 30 << at05 + 20 * 60'000
-            << QStringLiteral("Сейчас +3 °C · днём до +18 °C · дождь с 12:00 до 15:00")
+            << QStringLiteral("Сейчас +3 °C · днём до +15 °C · дождь с 12:00 до 15:00")
             << QStringLiteral("Сейчас +3 °C. До +30 °C в пт, 08:00; до +3 °C в чт, 05:00. "
                               "Дождь с чт 12:00 до 15:00, до 1,2 мм/ч. Ветер до 5 м/с, порывы до 14 м/с.");
         QTest::newRow("raining now") << withRain({ 2, 3, 4 }) << 30 << at05
-                                     << QStringLiteral("Сейчас +3 °C · днём до +18 °C · дождь до 07:00")
+                                     << QStringLiteral("Сейчас +3 °C · днём до +15 °C · дождь до 07:00")
                                      << QStringLiteral("Сейчас +3 °C. До +30 °C в пт, 08:00; до +3 °C в чт, 05:00. "
                                                        "Дождь до 07:00, до 0,8 мм/ч. "
                                                        "Ветер до 5 м/с, порывы до 14 м/с.");
         QTest::newRow("rain past midnight") << withRain({ 21, 22, 23 }) << 30 << at05
-                                            << QStringLiteral("Сейчас +3 °C · днём до +18 °C · дождь с 23:00 до 02:00")
+                                            << QStringLiteral("Сейчас +3 °C · днём до +15 °C · дождь с 23:00 до 02:00")
                                             << QStringLiteral("Сейчас +3 °C. До +30 °C в пт, 08:00; до +3 °C в чт, "
                                                               "05:00. Дождь с чт 23:00 до пт 02:00, до 0,8 мм/ч. "
                                                               "Ветер до 5 м/с, порывы до 14 м/с.");
         QTest::newRow("rain to the chart's end")
-            << withRain({ 29, 30 }) << 30 << at05 << QStringLiteral("Сейчас +3 °C · днём до +18 °C · дождь с 07:00")
+            << withRain({ 29, 30 }) << 30 << at05 << QStringLiteral("Сейчас +3 °C · днём до +15 °C · дождь с 07:00")
             << QStringLiteral("Сейчас +3 °C. До +30 °C в пт, 08:00; до +3 °C в "
                               "чт, 05:00. Дождь с пт 07:00, до 0,8 мм/ч. "
                               "Ветер до 5 м/с, порывы до 14 м/с.");
         QTest::newRow("rain already over")
-            << withRain({ 1, 2 }) << 30 << at05 << QStringLiteral("Сейчас +3 °C · днём до +18 °C · без осадков")
+            << withRain({ 1, 2 }) << 30 << at05 << QStringLiteral("Сейчас +3 °C · днём до +15 °C · без осадков")
             << QStringLiteral("Сейчас +3 °C. До +30 °C в пт, 08:00; до +3 °C в чт, "
                               "05:00. Без осадков. Ветер до 5 м/с, порывы до 14 м/с.");
         QTest::newRow("an hour of rain unread: no word on rain")
@@ -116,12 +116,12 @@ private Q_SLOTS:
                        values.precipitation.reset();
                    return values;
                })
-            << 30 << at05 << QStringLiteral("Сейчас +3 °C · днём до +18 °C")
+            << 30 << at05 << QStringLiteral("Сейчас +3 °C · днём до +15 °C")
             << QStringLiteral("Сейчас +3 °C. До +30 °C в пт, 08:00; до +3 °C в чт, 05:00. "
                               "Ветер до 5 м/с, порывы до 14 м/с.");
         QTest::newRow("the evening: the next day's daytime")
             << Values(&thursday) << 40 << at05 + 16 * msPerHour
-            << QStringLiteral("Сейчас +19 °C · днём до +40 °C · без осадков")
+            << QStringLiteral("Сейчас +19 °C · днём до +39 °C · без осадков")
             << QStringLiteral("Сейчас +19 °C. До +40 °C в пт, 18:00; до +19 °C в чт, 21:00. Без осадков. "
                               "Ветер до 5 м/с, порывы до 14 м/с.");
         QTest::newRow("frost") << Values([](int hour) {
@@ -131,7 +131,7 @@ private Q_SLOTS:
                                                  "14:00.");
         QTest::newRow("the run not yet begun: no «now»")
             << Values(&thursday) << 30 << run.toMSecsSinceEpoch() - 5 * msPerHour
-            << QStringLiteral("Днём до +18 °C · дождь с 12:00 до 15:00")
+            << QStringLiteral("Днём до +15 °C · дождь с 12:00 до 15:00")
             << QStringLiteral("До +30 °C в пт, 08:00; до +1 °C в чт, 03:00. Дождь с чт 12:00 до 15:00, до 1,2 мм/ч. "
                               "Ветер до 5 м/с, порывы до 14 м/с.");
         QTest::newRow("the forecast over")

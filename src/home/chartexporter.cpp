@@ -59,7 +59,8 @@ bool ChartExporter::copyTable(const ForecastView *view) const
 {
     const QString table = shownValues(view, &ForecastTable::tabSeparated);
     if (table.isEmpty()) {
-        warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the forecast table was not copied: nothing was read off the chart"));
+        warningPrintEx(
+            lcPicture, QStringLiteral("-> WARNING: the forecast table was not copied: nothing was read off the chart"));
         Q_EMIT notice(nothingRead());
         return false;
     }
@@ -77,7 +78,7 @@ bool ChartExporter::copy(const ForecastView *view) const
     return copied.isOk();
 }
 
-template<typename Table>
+template <typename Table>
 Table ChartExporter::shownValues(const ForecastView *view, Table (*tableOf)(const ChartReading &, const QDateTime &))
 {
     if (!view || !view->chartShown() || !view->values().run())

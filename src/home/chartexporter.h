@@ -31,7 +31,10 @@ public:
     Q_INVOKABLE bool copyTable(const ForecastView *view) const;
 
     // What the message bar says when the table is asked for and nothing was read off the chart.
-    static QString nothingRead() { return QStringLiteral("Значения прогноза не прочитаны с графика: копировать нечего"); }
+    static QString nothingRead()
+    {
+        return QStringLiteral("Значения прогноза не прочитаны с графика: копировать нечего");
+    }
 
     // Where the chart is saved unless the user says otherwise: the pictures folder, under a name
     // with the place and the time.
@@ -44,7 +47,7 @@ Q_SIGNALS:
 private:
     bool saveTable(const ForecastView *view, const QUrl &file) const;
     // The table of what was read off the chart that `view` shows; empty when nothing was.
-    template<typename Table>
+    template <typename Table>
     static Table shownValues(const ForecastView *view, Table (*tableOf)(const ChartReading &, const QDateTime &));
 
     const ForecastState &m_state;

@@ -9,8 +9,7 @@
 
 #include <optional>
 
-template<typename T>
-class QFutureWatcher;
+template <typename T> class QFutureWatcher;
 
 // The values read off the chart that a view shows: read on a worker thread each time the view
 // puts another picture on screen (a kept chart is read as a fresh one), and handed back on the

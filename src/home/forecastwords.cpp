@@ -15,7 +15,7 @@ constexpr qint64 msPerHour = 3'600'000;
 constexpr double rainAtLeast = 0.1;
 // The local hours that «днём» speaks of.
 constexpr int dayStarts = 9;
-constexpr int dayEnds = 21;
+constexpr int dayEnds = 18;
 
 struct Hour {
     QDateTime local;
