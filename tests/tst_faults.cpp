@@ -14,6 +14,7 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -153,6 +154,14 @@ private:
         return log.linesStartingWith(QStringLiteral("-> getPage")).size();
     }
 
+    // Short limits, so that silent and slow servers end their loads within a test (a byte a
+    // second keeps a request alive past the first, not past the second).
+    static void installShortLimits()
+    {
+        using namespace std::chrono_literals;
+        MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(1500ms, 3000ms));
+    }
+
     QImage shownPicture()
     {
         return QImage::fromData(
@@ -160,13 +169,7 @@ private:
     }
 
 private Q_SLOTS:
-    // Short limits, so that silent and slow servers end their loads within a test (a byte a
-    // second keeps a request alive past the first, not past the second).
-    void initTestCase()
-    {
-        using namespace std::chrono_literals;
-        MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(1500ms, 3000ms));
-    }
+    void initTestCase() { installShortLimits(); }
     void cleanupTestCase() { MyHttpOverrides::install(std::make_unique<MyHttpOverrides>()); }
 
     void init()
@@ -432,9 +435,45 @@ private Q_SLOTS:
         QCOMPARE(shownStatus(), ForecastView::Status::Chart);
     }
 
+    // Reloads against a service gone silent take every connection that Qt opens to it; once it
+    // answers again, the next reload shows its chart at once: the loads that it replaced do not
+    // hold it up (the oldest gives up its connection), and its limits run from when each of its
+    // requests is sent.
+    void aReloadIsNotHeldUpByTheLoadsItReplaced()
+    {
+        // The application's own limits: behind the replaced loads, the chart would come only once
+        // their 30 s had passed.
+        MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
+        const auto shortLimits = qScopeGuard(&installShortLimits);
+        bool silent = true;
+        int unanswered = 0;
+        server().setHandler([&](const StandInRequest &request) {
+            if (silent && request.url().path() == pagePath) {
+                ++unanswered;
+                return StandInResponse::silent();
+            }
+            return routes()(request);
+        });
+
+        LogCapture log;
+        QVERIFY(start(server().baseUrl()));
+        for (int i = 0; i < 6; ++i) {
+            const int builds = home().buildCount();
+            home().reload();
+            QTRY_COMPARE(home().buildCount(), builds + 1);
+        }
+        QTRY_VERIFY(unanswered >= 6);
+        silent = false;
+        home().reload();
+        QVERIFY(m_app->waitForStatus(ForecastView::Status::Chart));
+        QVERIFY(!log.linesStartingWith(httpError + QStringLiteral("replaced by a newer load")).isEmpty());
+        QVERIFY(home().messageBar()->text().isEmpty());
+    }
+
     // Reloads fired faster than the service answers, answers in shuffled order: whatever order
     // they end in, the shared state holds the values of the step that ran last, and the screen
-    // shows the view of the latest build with the picture its own load ended with.
+    // shows the view of the latest build with the picture its own load ended with. Replaced loads
+    // that gave up their connection to a newer one end without a picture, having asked no more.
     void overlappingReloadsEndConsistent()
     {
         constexpr int reloads = 20;
@@ -458,12 +497,18 @@ private Q_SLOTS:
         }
         ForecastView *latest = home().forecast();
         QVERIFY(startedLoads(log) > reloads);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            log.linesStartingWith(QStringLiteral("-> Image size: ")).size(), startedLoads(log), 30000);
+        const auto count = [&log](const QString &start) { return log.linesStartingWith(start).size(); };
+        const QString replaced = QStringLiteral("replaced by a newer load");
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("-> Image size: ")) + count(httpError + replaced)
+                + count(QStringLiteral("<!> The picture could not be loaded: ") + replaced),
+            startedLoads(log), 30000);
         server().setHandler(routes());
 
-        QCOMPARE(pages, startedLoads(log));
-        QCOMPARE(pictures, startedLoads(log));
+        // Each load asked once for its page, and for its picture once the page had answered.
+        const qsizetype picturesAsked = count(QStringLiteral("-> getImage"));
+        QVERIFY2(pages <= startedLoads(log) && pages >= picturesAsked, qPrintable(QString::number(pages)));
+        QVERIFY2(pictures <= picturesAsked && pictures >= count(QStringLiteral("-> Image size: ")),
+            qPrintable(QString::number(pictures)));
         const LatestLoad &state = m_app->shell().client().latest();
         const QString lastPictureAddress = log.linesStartingWith(QStringLiteral("-> getImage")).last();
         QVERIFY2(

@@ -1,7 +1,10 @@
+#include "admission.h"
 #include "httpclient.h"
 #include "myhttpoverrides.h"
 #include "processcounts.h"
+#include "replaceablework.h"
 #include "requestahead.h"
+#include "standingate.h"
 #include "standinserver.h"
 #include "testtls.h"
 #include "updateinfo.h"
@@ -525,6 +528,157 @@ private Q_SLOTS:
         QCOMPARE(failures, QStringList(requests, noAnswer));
         QTRY_COMPARE(ProcessCounts::threads(), m_restingThreads);
         QTRY_COMPARE(ProcessCounts::descriptors(), descriptors);
+    }
+
+    // Six requests hold every connection Qt opens to a server; a seventh waits for one of them
+    // to end. Its limits start once it is sent: the wait counts neither as silence nor against
+    // the whole request's time, on the first address or behind a redirect from another server.
+    void aRequestThatWaitsItsTurnHasItsWholeLimits_data()
+    {
+        QTest::addColumn<int>("holdMs"); // how long each of the six drips its body
+        QTest::addColumn<StandInResponse>("answer"); // the seventh's
+        QTest::addColumn<bool>("redirected"); // asked of another server, which sends it on
+        const StandInResponse atOnce = StandInResponse::ok("text/plain", "seventh");
+        const StandInResponse dripping = StandInResponse::drip("text/plain", "seventh-drips-22-bytes", 100);
+        QTest::newRow("answering at once, after longer than the silence limit") << 2000 << atOnce << false;
+        QTest::newRow("dripping for most of the request limit, after part of it") << 1200 << dripping << false;
+        QTest::newRow("redirected, dripping, after longer than the silence limit") << 2000 << dripping << true;
+    }
+
+    void aRequestThatWaitsItsTurnHasItsWholeLimits()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(StandInResponse, answer);
+        QFETCH(bool, redirected);
+        using namespace std::chrono_literals;
+        MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(1500ms, 3000ms));
+        const auto shortLimits = qScopeGuard(
+            [] { MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(inactivityLimit, requestLimit)); });
+        StandInServer busy;
+        QVERIFY(busy.listen());
+        busy.setHandler([&](const StandInRequest &request) {
+            return request.url().path() == QLatin1String("/seventh")
+                ? answer
+                : StandInResponse::drip("text/plain", QByteArray(holdMs / 100, 'x'), 100);
+        });
+        StandInServer forwarding;
+        QVERIFY(forwarding.listen());
+        forwarding.setHandler(
+            [&](const StandInRequest &) { return StandInResponse::redirect(busy.baseUrl().toLatin1() + "/seventh"); });
+
+        QObject context;
+        QList<Expected<HttpResponse>> holders;
+        for (int i = 0; i < 6; ++i) {
+            HttpClient::get(QUrl(busy.baseUrl() + QStringLiteral("/hold")), &context,
+                [&](Expected<HttpResponse> outcome) { holders.append(std::move(outcome)); });
+        }
+        std::optional<Expected<HttpResponse>> seventh;
+        HttpClient::get(QUrl((redirected ? forwarding.baseUrl() : busy.baseUrl()) + QStringLiteral("/seventh")),
+            &context, [&](Expected<HttpResponse> outcome) { seventh = std::move(outcome); });
+
+        QTRY_VERIFY_WITH_TIMEOUT(seventh.has_value() && holders.size() == 6, 10000);
+        QVERIFY2(seventh->isOk(), qPrintable(seventh->error()));
+        QCOMPARE(seventh->value().body, answer.pieces ? QByteArray("seventh-drips-22-bytes") : QByteArray("seventh"));
+        for (const Expected<HttpResponse> &holder : std::as_const(holders))
+            QVERIFY2(holder.isOk(), qPrintable(holder.error()));
+    }
+
+    // Six requests hold every connection to a server, each until its own gate opens; others ask
+    // after them. Who goes next, and who gives up a connection, depends on whose work has been
+    // replaced: "C" asks for work that is not, "R" for replaced work, "G" from a context that goes
+    // while it waits, "O" of another server.
+    void turnsAtABusyServer_data()
+    {
+        QTest::addColumn<QString>("holders"); // "running", "replaced" before the others ask, "replaced later"
+        QTest::addColumn<QStringList>("askers"); // in the order they ask
+        QTest::addColumn<QStringList>("early"); // answered while the holders that are left hold on
+        QTest::addColumn<QStringList>("late"); // answered once the first holder has its answer, in order
+        QTest::addColumn<int>("yielded"); // holders ended, the first sent first
+        QTest::newRow("those not replaced first, each kind in the order asked")
+            << "running" << QStringList { "R1", "C1", "R2", "C2" } << QStringList()
+            << QStringList { "C1", "C2", "R1", "R2" } << 0;
+        QTest::newRow("one not replaced ends the replaced holder sent first")
+            << "replaced" << QStringList { "C1" } << QStringList { "C1" } << QStringList() << 1;
+        QTest::newRow("a replaced one ends nobody")
+            << "replaced" << QStringList { "R1" } << QStringList() << QStringList { "R1" } << 0;
+        QTest::newRow("one not replaced goes before a replaced one asked earlier")
+            << "replaced" << QStringList { "R1", "C1" } << QStringList { "C1", "R1" } << QStringList() << 1;
+        QTest::newRow("holders replaced while the others wait")
+            << "replaced later" << QStringList { "C1", "R1" } << QStringList { "C1", "R1" } << QStringList() << 1;
+        QTest::newRow("one whose context goes while it waits is never sent")
+            << "running" << QStringList { "G1", "C1" } << QStringList() << QStringList { "C1" } << 0;
+        QTest::newRow("another server does not wait")
+            << "running" << QStringList { "O1", "C1" } << QStringList { "O1" } << QStringList { "C1" } << 0;
+    }
+
+    void turnsAtABusyServer()
+    {
+        QFETCH(QString, holders);
+        QFETCH(QStringList, askers);
+        QFETCH(QStringList, early);
+        QFETCH(QStringList, late);
+        QFETCH(int, yielded);
+        StandInServer server;
+        QVERIFY(server.listen());
+        std::vector<std::unique_ptr<StandInGate>> gates;
+        for (int i = 0; i < Admission::connectionsPerServer; ++i)
+            gates.push_back(std::make_unique<StandInGate>());
+        server.setHandler([&](const StandInRequest &request) {
+            const QString path = request.url().path();
+            StandInResponse response = StandInResponse::ok("text/plain", path.toLatin1());
+            if (path.startsWith(QLatin1String("/hold")))
+                response.heldBy = gates.at(path.mid(5).toInt()).get();
+            return response;
+        });
+
+        QObject context;
+        auto doomed = std::make_unique<QObject>();
+        const auto holdersWork = std::make_shared<ReplaceableWork>();
+        const auto replacedWork = std::make_shared<ReplaceableWork>();
+        replacedWork->replace();
+        QHash<QString, QString> holderOutcomes;
+        QStringList answered;
+        for (int i = 0; i < Admission::connectionsPerServer; ++i) {
+            const QString name = QStringLiteral("hold%1").arg(i);
+            HttpClient::get(
+                QUrl(server.baseUrl() + QLatin1Char('/') + name), &context,
+                [&, name](Expected<HttpResponse> outcome) {
+                    holderOutcomes.insert(name, outcome.isOk() ? QStringLiteral("answered") : outcome.error());
+                },
+                HttpClient::defaultMaxBodyBytes, HttpClient::Redirects::Follow, holdersWork);
+        }
+        if (holders == QLatin1String("replaced"))
+            holdersWork->replace();
+        QTRY_COMPARE(server.requests().size(), Admission::connectionsPerServer);
+
+        for (const QString &asker : std::as_const(askers)) {
+            const QString base = asker.startsWith(u'O') ? m_good.baseUrl() : server.baseUrl();
+            HttpClient::get(
+                QUrl(base + QLatin1Char('/') + asker), asker.startsWith(u'G') ? doomed.get() : &context,
+                [&answered, asker](Expected<HttpResponse> outcome) {
+                    answered.append(outcome.isOk() ? asker : asker + QStringLiteral(": ") + outcome.error());
+                },
+                HttpClient::defaultMaxBodyBytes, HttpClient::Redirects::Follow,
+                asker.startsWith(u'R') ? replacedWork : nullptr);
+        }
+        doomed.reset();
+        if (holders == QLatin1String("replaced later"))
+            holdersWork->replace();
+        QTRY_COMPARE(answered, early);
+        QTRY_COMPARE(holderOutcomes.size(), yielded);
+
+        gates.front()->open();
+        QTRY_COMPARE(answered, early + late);
+        for (const auto &gate : gates)
+            gate->open();
+        QTRY_COMPARE(holderOutcomes.size(), Admission::connectionsPerServer);
+        for (int i = 0; i < Admission::connectionsPerServer; ++i) {
+            QCOMPARE(holderOutcomes.value(QStringLiteral("hold%1").arg(i)),
+                i < yielded ? QStringLiteral("replaced by a newer load") : QStringLiteral("answered"));
+        }
+        const QList<StandInRequest> requests = server.requests();
+        QVERIFY(std::none_of(requests.cbegin(), requests.cend(),
+            [](const StandInRequest &request) { return request.url().path().startsWith(QLatin1String("/G")); }));
     }
 
 private:

@@ -11,11 +11,15 @@
 
 namespace {
 
-// The places of the table: the stored one, and two chosen after it.
+// The places of the tests, each of a row of its own: the stored one, and those chosen after it.
 const QHash<QString, City> places {
     { QStringLiteral("A"), { QStringLiteral("Калининград"), QStringLiteral("339"), QStringLiteral("241") } },
     { QStringLiteral("B"), { QStringLiteral("Гусев"), QStringLiteral("342"), QStringLiteral("271") } },
     { QStringLiteral("C"), { QStringLiteral("Советск"), QStringLiteral("328"), QStringLiteral("265") } },
+    { QStringLiteral("D"), { QStringLiteral("Багратионовск"), QStringLiteral("346"), QStringLiteral("242") } },
+    { QStringLiteral("E"), { QStringLiteral("Зеленоградск"), QStringLiteral("330"), QStringLiteral("239") } },
+    { QStringLiteral("F"), { QStringLiteral("Гвардейск"), QStringLiteral("338"), QStringLiteral("249") } },
+    { QStringLiteral("G"), { QStringLiteral("Неман"), QStringLiteral("327"), QStringLiteral("264") } },
 };
 
 QString placeOf(const StandInRequest &request)
@@ -43,6 +47,47 @@ private:
     QHash<QString, QByteArray> m_served;
 
     MyHomePageState &home() { return m_app->home(); }
+
+    // The stand-in service, each answer held back by its gate, and the pictures sent remembered.
+    StandInServer::Handler gatedService(const QStringList &failing = {})
+    {
+        return [this, failing, service = MeteogramStandIn::handler()](const StandInRequest &request) {
+            StandInResponse response = service(request);
+            const QString place = placeOf(request);
+            if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath)) {
+                response.heldBy = m_gates.value(QStringLiteral("page ") + place);
+            } else if (request.url().path() == QLatin1String(MeteogramStandIn::picturePath)) {
+                if (failing.contains(place))
+                    response = StandInResponse::status(500);
+                else
+                    m_served.insert(place, response.body);
+                response.heldBy = m_gates.value(QStringLiteral("picture ") + place);
+            }
+            return response;
+        };
+    }
+
+    void choose(const QStringList &chosen)
+    {
+        for (const QString &place : chosen) {
+            const int builds = home().buildCount();
+            home().choosePlace(places.value(place));
+            QTRY_COMPARE(home().buildCount(), builds + 1);
+        }
+    }
+
+    // Whether the kept chart of each place is the picture the service sent for it, or there is
+    // none, as `kept` says.
+    void compareKeptCharts(const QStringList &kept, const QStringList &none)
+    {
+        ChartCache charts(m_app->chartsFolder(), m_app->clock());
+        for (const QString &place : kept + none) {
+            const std::optional<KeptChart> chart = charts.find(places.value(place).row, places.value(place).col);
+            QVERIFY2(chart.has_value() == kept.contains(place), qPrintable(place));
+            if (chart)
+                QVERIFY2(chart->picture == m_served.value(place), qPrintable(place));
+        }
+    }
 
     int picturesEnded(const LogCapture &log) const
     {
@@ -120,30 +165,12 @@ private Q_SLOTS:
         QFETCH(QStringList, answers);
         QFETCH(QStringList, failing);
 
-        const StandInServer::Handler service = MeteogramStandIn::handler();
-        m_app->server().setHandler([&, failing](const StandInRequest &request) {
-            StandInResponse response = service(request);
-            const QString place = placeOf(request);
-            if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath)) {
-                response.heldBy = m_gates.value(QStringLiteral("page ") + place);
-            } else if (request.url().path() == QLatin1String(MeteogramStandIn::picturePath)) {
-                if (failing.contains(place))
-                    response = StandInResponse::status(500);
-                else
-                    m_served.insert(place, response.body);
-                response.heldBy = m_gates.value(QStringLiteral("picture ") + place);
-            }
-            return response;
-        });
+        m_app->server().setHandler(gatedService(failing));
 
         LogCapture log;
         QVERIFY(m_app->launch(m_app->settings()));
         QTRY_VERIFY(home().forecast());
-        for (const QString &place : chosen) {
-            const int builds = home().buildCount();
-            home().choosePlace(places.value(place));
-            QTRY_COMPARE(home().buildCount(), builds + 1);
-        }
+        choose(chosen);
         if (answers.isEmpty()) {
             for (StandInGate *gate : std::as_const(m_gates))
                 gate->open();
@@ -164,13 +191,44 @@ private Q_SLOTS:
             QCOMPARE(shown->shown().pictureBytes, m_served.value(shownPlace));
         }
 
-        ChartCache kept(m_app->chartsFolder(), m_app->clock());
+        QStringList kept;
         for (const QString &place : QStringList { QStringLiteral("A") } + chosen) {
-            const std::optional<KeptChart> chart = kept.find(places.value(place).row, places.value(place).col);
-            QCOMPARE(chart.has_value(), !failing.contains(place));
-            if (chart)
-                QVERIFY2(chart->picture == m_served.value(place), qPrintable(place));
+            if (!failing.contains(place))
+                kept.append(place);
         }
+        compareKeptCharts(kept, failing);
+    }
+
+    // Six places chosen after the stored one while the service holds every page back: the last
+    // load finds each of the six connections that Qt opens to the service held by a load that it
+    // replaced. It ends the oldest (the stored place's, which took the page asked for at start)
+    // and shows its chart at once; the replaced loads that kept their connection run to their
+    // end once the service answers, each keeping the chart of its own place.
+    void aNewLoadTakesTheConnectionOfTheOldestReplacedOne()
+    {
+        const QStringList chosen { "B", "C", "D", "E", "F", "G" };
+        m_app->server().setHandler(gatedService());
+        for (const QString &place : places.keys())
+            m_gates.value(QStringLiteral("picture ") + place)->open();
+
+        LogCapture log;
+        QVERIFY(m_app->launch(m_app->settings()));
+        QTRY_VERIFY(home().forecast());
+        choose(chosen);
+        m_gates.value(QStringLiteral("page G"))->open();
+        QVERIFY(m_app->waitForStatus(ForecastView::Status::Chart));
+        QCOMPARE(home().forecast()->shown().row, places.value(QStringLiteral("G")).row);
+        QCOMPARE(home().forecast()->shown().pictureBytes, m_served.value(QStringLiteral("G")));
+        const QStringList replaced
+            = log.linesStartingWith(QStringLiteral("<!> Error during HTTP request: replaced by a newer load"));
+        QVERIFY(!replaced.isEmpty());
+
+        for (StandInGate *gate : std::as_const(m_gates))
+            gate->open();
+        QTRY_COMPARE(home().findChildren<ForecastView *>().size(), 1);
+        QCOMPARE(log.linesStartingWith(QStringLiteral("<!>")), replaced);
+        // Five places are kept: the shown one's, kept first, has made room for the others.
+        compareKeptCharts(chosen.first(5), { QStringLiteral("A") });
     }
 };
 

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "forecaststate.h"
 #include "log.h"
+#include "replaceablework.h"
 
 ForecastLoad::ForecastLoad(MeteogramClient &client, City place, const HeldPicture &held, QObject *owner)
     : QObject(owner)
@@ -20,7 +21,12 @@ void ForecastLoad::start(Completion<Forecast> done)
     const QString url = m_client.pageUrl(m_place.row, m_place.col);
     // The row and column come from the stored settings: they never start a line of their own.
     debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + loggable(url));
-    m_client.askForPage(QUrl(url), this, [this](const Expected<HttpResponse> &answer) { onPage(answer); });
+    m_work = m_client.askForPage(QUrl(url), this, [this](const Expected<HttpResponse> &answer) { onPage(answer); });
+}
+
+void ForecastLoad::replace()
+{
+    m_work->replace();
 }
 
 void ForecastLoad::onPage(const Expected<HttpResponse> &answer)
@@ -51,7 +57,8 @@ void ForecastLoad::onPage(const Expected<HttpResponse> &answer)
         warningPrintEx(lcNetwork, QStringLiteral("<!> ") + loggable(error));
         return finish(Expected<Forecast>::fail(error));
     }
-    _picture.loadNetworkImage(url, this, [this](const Expected<bool> &downloaded) { onPicture(downloaded); });
+    _picture.loadNetworkImage(
+        url, this, [this](const Expected<bool> &downloaded) { onPicture(downloaded); }, m_work);
 }
 
 Fault ForecastLoad::afterPage(Fault fault) const

@@ -10,6 +10,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class ReplaceableWork;
+
 // One forecast load from its start to its end: the service's page for the latest model run,
 // then that run's picture for the load's own place. The place, the run stamp, the cache buster,
 // the downloaded bytes and the decoded picture are this load's alone, so loads that overlap can
@@ -24,6 +28,10 @@ public:
 
     // Asks for the page; `done` is called once, when the load ends.
     void start(Completion<Forecast> done);
+    // A newer load has taken this one's place, once it has started: it runs on, its requests
+    // waiting behind those of loads that are not replaced, and one that holds a connection such a
+    // load needs ends the load with "replaced by a newer load".
+    void replace();
     // The picture's address from the current template, for this load's place and run; makes the
     // load's cache buster.
     QString _makeURL();
@@ -47,5 +55,7 @@ private:
     qint64 m_pictureLoadedMs = 0;
     QString m_runStamp;
     QString m_cacheBuster;
+    // What the load's requests are part of: the page's, and the picture's after it.
+    std::shared_ptr<ReplaceableWork> m_work;
     Completion<Forecast> m_done;
 };

@@ -3,6 +3,7 @@
 #include "forecastload.h"
 #include "forecaststate.h"
 #include "log.h"
+#include "replaceablework.h"
 
 #include <QRegularExpression>
 
@@ -38,11 +39,12 @@ void MeteogramClient::askPageAhead(const City &place)
     m_pageAhead = std::make_unique<RequestAhead>(QUrl(pageUrl(place.row, place.col)), maxPageBytes);
 }
 
-void MeteogramClient::_getPage(QObject *owner, Completion<Forecast> done)
+ForecastLoad *MeteogramClient::_getPage(QObject *owner, Completion<Forecast> done)
 {
     const City place { m_state.cityName(), m_state.cityRow(), m_state.cityCol() };
     auto *load = new ForecastLoad(*this, place, heldFor(place), owner);
     load->start(std::move(done));
+    return load;
 }
 
 HeldPicture MeteogramClient::heldFor(const City &place) const
@@ -52,10 +54,16 @@ HeldPicture MeteogramClient::heldFor(const City &place) const
     return { place.row, place.col, {}, {}, 0 };
 }
 
-void MeteogramClient::askForPage(const QUrl &url, QObject *context, Completion<HttpResponse> done)
+std::shared_ptr<ReplaceableWork> MeteogramClient::askForPage(
+    const QUrl &url, QObject *context, Completion<HttpResponse> done)
 {
-    if (!m_pageAhead || !m_pageAhead->take(url, context, done))
-        HttpClient::get(url, context, std::move(done), maxPageBytes);
+    if (m_pageAhead) {
+        if (std::shared_ptr<ReplaceableWork> ahead = m_pageAhead->take(url, context, done))
+            return ahead;
+    }
+    auto work = std::make_shared<ReplaceableWork>();
+    HttpClient::get(url, context, std::move(done), maxPageBytes, HttpClient::Redirects::Follow, work);
+    return work;
 }
 
 void MeteogramClient::latestRun(QObject *caller, Completion<QString> done) const

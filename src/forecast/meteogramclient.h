@@ -16,7 +16,9 @@
 #include <optional>
 
 class Clock;
+class ForecastLoad;
 class ForecastState;
+class ReplaceableWork;
 
 // What the latest loads left behind, each value by the load that last reached its step: the run
 // stamp of the latest page that answered 200, the latest picture address's cache buster, and the
@@ -50,7 +52,7 @@ public:
 
     // One forecast load of the current place, a child of `owner`: `done` is called when it ends.
     // It ends, without calling `done`, when `owner` goes first.
-    void _getPage(QObject *owner, Completion<Forecast> done);
+    ForecastLoad *_getPage(QObject *owner, Completion<Forecast> done);
     // Asks for the page of `place` now, before any load, and logs nothing: the next load, when
     // it is of that place, takes this answer instead of asking again (and logs its request).
     void askPageAhead(const City &place);
@@ -73,7 +75,8 @@ private:
 
     QString pageUrl(const QString &row, const QString &col) const;
     // The page's answer: the one asked for ahead when it is this address's, else a new request.
-    void askForPage(const QUrl &url, QObject *context, Completion<HttpResponse> done);
+    // Gives the work that the request is part of, which the load's later requests join.
+    std::shared_ptr<ReplaceableWork> askForPage(const QUrl &url, QObject *context, Completion<HttpResponse> done);
     // Why the picture may not be fetched from `url` (the start of the log line), or nothing.
     QString pictureAddressRefusal(const QUrl &url) const;
     // What a new load of `place` starts from: the picture the latest load of that place held.

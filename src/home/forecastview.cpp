@@ -1,5 +1,6 @@
 #include "forecastview.h"
 
+#include "forecastload.h"
 #include "forecaststate.h"
 #include "forecasttexts.h"
 #include "imageex.h"
@@ -21,6 +22,12 @@ ForecastView::ForecastView(const ForecastState &state, const UpdateNotice &updat
         m_updateInfoGivenUp = true;
         compose();
     });
+}
+
+void ForecastView::giveWay()
+{
+    if (m_load)
+        m_load->replace();
 }
 
 void ForecastView::complete(const Expected<Forecast> &outcome)

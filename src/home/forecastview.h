@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 
+class ForecastLoad;
 class ForecastState;
 class UpdateNotice;
 
@@ -58,6 +59,12 @@ public:
     QString maskAsset() const { return m_maskAsset; }
     qreal verticalAmendment() const { return m_verticalAmendment; }
 
+    // The load whose outcome this view shows, a child of the view.
+    void setLoad(ForecastLoad *load) { m_load = load; }
+    // A newer build has put up a view in this one's place: its load runs on to its end, behind
+    // the newer one's (see ForecastLoad::replace).
+    void giveWay();
+
     void complete(const Expected<Forecast> &outcome);
     void compose();
     // A kept chart of the place: shown until this load's chart comes, and after it failed.
@@ -78,6 +85,7 @@ private:
 
     const ForecastState &m_state;
     const UpdateNotice &m_updateNotice;
+    ForecastLoad *m_load = nullptr;
     std::optional<Expected<Forecast>> m_outcome;
     QTimer m_updateInfoWait;
     bool m_updateInfoGivenUp = false;

@@ -138,14 +138,19 @@ void MyHomePageState::build()
         // The place keeps an error up while the new load runs, unless the legend pane came or
         // went and the place is made anew.
         const auto shown = (m_forecast && !paneChanged) ? m_forecast->status() : ForecastView::Status::Loading;
+        // A view that gives way runs its load to its end, so that the chart it brings is kept
+        // under its own place, and goes then. It gives way before the new load asks for anything,
+        // so that none of the new load's requests waits behind its own.
+        if (m_forecast) {
+            m_forecast->giveWay();
+            if (!m_forecast->loading())
+                m_forecast->deleteLater();
+        }
         auto *view = new ForecastView(m_state, m_updateNotice, shown, this);
         m_kept.find(m_state.cityRow(), m_state.cityCol(), m_state.advRemoved(), view,
             [view](const Forecast &kept) { view->showKept(kept); });
-        m_client._getPage(view, [this, view](const Expected<Forecast> &outcome) { loaded(view, outcome); });
-        // A view that gives way runs its load to its end, so that the chart it brings is kept
-        // under its own place, and goes then.
-        if (m_forecast && !m_forecast->loading())
-            m_forecast->deleteLater();
+        view->setLoad(
+            m_client._getPage(view, [this, view](const Expected<Forecast> &outcome) { loaded(view, outcome); }));
         m_forecast = view;
         Q_EMIT forecastChanged();
     }

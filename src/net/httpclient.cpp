@@ -3,6 +3,7 @@
 #include "handoff.h"
 #include "myhttpoverrides.h"
 #include "networkthread.h"
+#include "replaceablework.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -93,37 +94,52 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
 }
 
-// One GET from start to end, in the network thread: its reply, the whole-request deadline, the
-// body read so far, and where the outcome goes. A child of the network thread's requests; when the
-// request ends, with an answer or not, or its context goes, the transfer and its reply go, and the
-// connection with them.
-class Transfer : public QObject {
+// One GET from start to end, in the network thread: its turn at the server, its reply, the
+// whole-request deadline, the body read so far, and where the outcome goes. A child of the network
+// thread's requests; when the request ends, with an answer or not, or its context goes, the
+// transfer and its reply go, and the connection with them.
+class Transfer : public QObject, private Admission::Entrant {
 public:
     Transfer(NetworkRequests &requests, std::shared_ptr<const MyHttpOverrides> factory, const QUrl &url,
-        qint64 maxBodyBytes, HttpClient::Redirects redirects, std::shared_ptr<Handoff> handoff)
+        qint64 maxBodyBytes, HttpClient::Redirects redirects, std::shared_ptr<Handoff> handoff,
+        std::shared_ptr<const ReplaceableWork> work)
         : QObject(&requests)
         , m_factory(std::move(factory))
         , m_client(requests.client(m_factory))
+        , m_admission(requests.admission())
         , m_inactivityLimit(m_factory->inactivityLimit())
         , m_maxBodyBytes(maxBodyBytes)
         , m_followsRedirects(redirects == HttpClient::Redirects::Follow)
         , m_handoff(std::move(handoff))
+        , m_work(std::move(work))
+        , m_url(url)
+        , m_timeLeft(m_factory->requestLimit())
     {
         // Nobody is left to take the outcome: the request ends at once, its connection with it.
         m_handoff->whenContextGoes([this] { close(); });
-        const std::chrono::milliseconds requestLimit = m_factory->requestLimit();
         m_deadline.setSingleShot(true);
-        connect(&m_deadline, &QTimer::timeout, this, [this, requestLimit] {
+        connect(&m_deadline, &QTimer::timeout, this, [this, requestLimit = m_timeLeft] {
             fail(QStringLiteral("the answer took longer than %1").arg(inSeconds(requestLimit)), Fault::Kind::Silent);
         });
-        m_deadline.start(requestLimit);
-        send(url);
+        m_admission.enter(this, url);
     }
 
     // The reply goes before the client that it may hold last.
     ~Transfer() override { delete m_reply; }
 
 private:
+    // The whole request's limit runs while one of its addresses is being asked, never while it
+    // waits its turn at a server.
+    void go() override
+    {
+        m_deadline.start(m_timeLeft);
+        send(m_url);
+    }
+
+    void yield() override { fail(QStringLiteral("replaced by a newer load"), Fault::Kind::Other); }
+
+    bool isReplaced() const override { return m_work && m_work->isReplaced(); }
+
     // Asks for `url`: the first address, or where a redirect leads.
     void send(const QUrl &url)
     {
@@ -175,7 +191,10 @@ private:
             return fail(QStringLiteral("Insecure redirect"), Fault::Kind::Unusable);
         drop(std::exchange(m_reply, nullptr));
         m_body.clear();
-        send(target);
+        m_timeLeft = m_deadline.remainingTimeAsDuration();
+        m_deadline.stop();
+        m_url = target;
+        m_admission.move(this, target);
     }
 
     QNetworkRequest requestFor(const QUrl &url) const
@@ -253,7 +272,9 @@ private:
     {
         m_deadline.stop();
         m_handoff->whenContextGoes({});
-        drop(std::exchange(m_reply, nullptr));
+        if (m_reply)
+            drop(std::exchange(m_reply, nullptr));
+        m_admission.leave(this);
         deleteLater();
     }
 
@@ -267,11 +288,17 @@ private:
     // The factory of the client, held while the request runs.
     const std::shared_ptr<const MyHttpOverrides> m_factory;
     const std::shared_ptr<QNetworkAccessManager> m_client;
+    Admission &m_admission;
     const std::chrono::milliseconds m_inactivityLimit;
     const qint64 m_maxBodyBytes;
     const bool m_followsRedirects;
     const std::shared_ptr<Handoff> m_handoff;
+    const std::shared_ptr<const ReplaceableWork> m_work;
     int m_redirects = 0;
+    // The address asked for now, or next once its turn comes.
+    QUrl m_url;
+    // What is left of the whole request's limit: all of it until the request is first sent.
+    std::chrono::milliseconds m_timeLeft;
     QNetworkReply *m_reply = nullptr;
     QTimer m_deadline;
     QByteArray m_body;
@@ -362,8 +389,8 @@ bool HttpClient::isFetchable(const QUrl &url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-void HttpClient::get(
-    const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes, Redirects redirects)
+void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes,
+    Redirects redirects, std::shared_ptr<const ReplaceableWork> work)
 {
     std::shared_ptr<Handoff> handoff = Handoff::make(context, std::move(done));
     if (!isFetchable(url)) {
@@ -373,9 +400,10 @@ void HttpClient::get(
         return;
     }
     // The transfer belongs to the network thread's requests and ends by deleting itself.
-    const bool posted = NetworkThread::post(
-        [factory = MyHttpOverrides::current(), url, maxBodyBytes, redirects, handoff](
-            NetworkRequests &requests) { new Transfer(requests, factory, url, maxBodyBytes, redirects, handoff); });
+    const bool posted = NetworkThread::post([factory = MyHttpOverrides::current(), url, maxBodyBytes, redirects,
+                                                handoff, work = std::move(work)](NetworkRequests &requests) {
+        new Transfer(requests, factory, url, maxBodyBytes, redirects, handoff, work);
+    });
     if (!posted)
         handoff->deliver(Expected<HttpResponse>::fail(QStringLiteral("the application is ending")));
 }

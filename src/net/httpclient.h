@@ -9,6 +9,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+class ReplaceableWork;
+
 // One answer of an HTTP server: status, headers and the whole body.
 struct HttpResponse {
     int status = 0;
@@ -28,12 +32,15 @@ struct HttpResponse {
 // closed after its answer; it verifies certificates, follows at most 5 redirects (or none, when
 // asked to keep them: the redirect is then the answer), adds no headers but the one that asks the
 // server to close the connection, keeps no cookies, and refuses every address that is not http or
-// https, as a first address or as a redirect's target. Every request ends: it fails when the
-// server sends nothing for the factory's inactivity limit, when the whole request outlasts its
-// request limit, or when the body grows past maxBodyBytes; no more than that is ever held; and it
-// ends at once, without a word, when its context is destroyed. Only a real HTTP status (100-599)
-// counts as an answer. get() is called in the context's thread, where `done` is called on a later
-// turn of its event loop.
+// https, as a first address or as a redirect's target. At most six requests go to one server at a
+// time; the rest wait their turn, those of replaced `work` after all others, and one of replaced
+// work that holds a connection another request needs ends, failing with "replaced by a newer
+// load" (see Admission). Every request ends: once sent, it fails when the server sends nothing
+// for the factory's inactivity limit, when the whole request outlasts its request limit (neither
+// runs while it waits its turn), or when the body grows past maxBodyBytes; no more than that is
+// ever held; and it ends at once, without a word, when its context is destroyed. Only a real HTTP
+// status (100-599) counts as an answer. get() is called in the context's thread, where `done` is
+// called on a later turn of its event loop.
 namespace HttpClient {
 constexpr qint64 defaultMaxBodyBytes = 16 * 1024 * 1024;
 
@@ -42,6 +49,7 @@ enum class Redirects { Follow, Keep };
 
 // Whether the application ever fetches this address: http and https with a host, nothing else.
 bool isFetchable(const QUrl &url);
+// A request without `work` is never replaced.
 void get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes = defaultMaxBodyBytes,
-    Redirects redirects = Redirects::Follow);
+    Redirects redirects = Redirects::Follow, std::shared_ptr<const ReplaceableWork> work = nullptr);
 } // namespace HttpClient

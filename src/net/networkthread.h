@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admission.h"
+
 #include <QObject>
 
 #include <functional>
@@ -9,14 +11,16 @@ class MyHttpOverrides;
 class QNetworkAccessManager;
 
 // Where every HTTP request runs: an object of the network thread that owns the requests running
-// there and the one client they share.
+// there, the one client they share, and which of them go to each server now.
 class NetworkRequests : public QObject {
 public:
     // The client made by `factory`: made on first use, and made anew when another factory has
     // been installed. A request holds the client it started on until it ends.
     std::shared_ptr<QNetworkAccessManager> client(const std::shared_ptr<const MyHttpOverrides> &factory);
+    Admission &admission() { return m_admission; }
 
 private:
+    Admission m_admission;
     std::shared_ptr<const MyHttpOverrides> m_factory;
     std::shared_ptr<QNetworkAccessManager> m_client;
 };

@@ -1,5 +1,7 @@
 #include "requestahead.h"
 
+#include "replaceablework.h"
+
 #include <QPointer>
 
 #include <optional>
@@ -25,24 +27,31 @@ struct RequestAhead::Pending {
 
 RequestAhead::RequestAhead(const QUrl &url, qint64 maxBodyBytes)
     : m_pending(std::make_shared<Pending>())
+    , m_work(std::make_shared<ReplaceableWork>())
 {
     m_pending->url = url;
     HttpClient::get(
         url, &m_outcomes,
-        [pending = m_pending](Expected<HttpResponse> outcome) { pending->arrive(std::move(outcome)); }, maxBodyBytes);
+        [pending = m_pending](Expected<HttpResponse> outcome) { pending->arrive(std::move(outcome)); }, maxBodyBytes,
+        HttpClient::Redirects::Follow, m_work);
 }
 
-bool RequestAhead::take(const QUrl &url, QObject *context, Completion<HttpResponse> done)
+std::shared_ptr<ReplaceableWork> RequestAhead::take(const QUrl &url, QObject *context, Completion<HttpResponse> done)
 {
-    if (std::exchange(m_pending->taken, true) || m_pending->url != url)
-        return false;
+    if (std::exchange(m_pending->taken, true))
+        return nullptr;
+    if (m_pending->url != url) {
+        // Nobody waits for it any more: it gives way to every request that someone does wait for.
+        m_work->replace();
+        return nullptr;
+    }
     if (m_pending->outcome) {
         QMetaObject::invokeMethod(
             context, [done = std::move(done), outcome = *m_pending->outcome] { done(outcome); }, Qt::QueuedConnection);
         m_pending->outcome.reset();
-        return true;
+        return m_work;
     }
     m_pending->context = context;
     m_pending->done = std::move(done);
-    return true;
+    return m_work;
 }

@@ -12,8 +12,8 @@
 // however long the asking thread is busy (loading the user interface, say). The first take() of
 // the same address receives the answer instead of asking again: on a later turn of the event loop
 // when it has come, else when it comes. The first take() of any address ends the offer; an answer
-// nobody took is dropped. Made and taken in one thread; a request still on its way when this goes
-// ends with it.
+// nobody took is dropped, and a request still on its way then stands as replaced work's. Made and
+// taken in one thread; a request still on its way when this goes ends with it.
 class RequestAhead {
 public:
     // Asks for `url` now.
@@ -21,13 +21,15 @@ public:
     RequestAhead(const RequestAhead &) = delete;
     RequestAhead &operator=(const RequestAhead &) = delete;
 
-    // Whether `url` is the address asked for and nothing has been taken yet: then `done` gets its
-    // outcome, unless `context` is gone by then.
-    bool take(const QUrl &url, QObject *context, Completion<HttpResponse> done);
+    // When `url` is the address asked for and nothing has been taken yet, `done` gets its outcome,
+    // unless `context` is gone by then, and the taker gets the work that the request is part of,
+    // to replace along with its own; otherwise null.
+    std::shared_ptr<ReplaceableWork> take(const QUrl &url, QObject *context, Completion<HttpResponse> done);
 
 private:
     struct Pending;
     std::shared_ptr<Pending> m_pending;
+    const std::shared_ptr<ReplaceableWork> m_work;
     // In the thread that made this: where the outcome comes back to. The request ends with it.
     QObject m_outcomes;
 };

@@ -8,9 +8,10 @@
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
-void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<bool> done)
+void ImageEx::loadNetworkImage(
+    const QString &url, QObject *context, Completion<bool> done, std::shared_ptr<const ReplaceableWork> work)
 {
-    _loadNetworkImage(url, context, [this, context, done = std::move(done)](Expected<bool> loaded) {
+    _loadNetworkImage(url, context, std::move(work), [this, context, done = std::move(done)](Expected<bool> loaded) {
         if (!loaded.isOk() || !loaded.value()) {
             done(std::move(loaded));
             return;
@@ -37,7 +38,8 @@ void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<
     });
 }
 
-void ImageEx::_loadNetworkImage(const QString &url, QObject *context, Completion<bool> done)
+void ImageEx::_loadNetworkImage(
+    const QString &url, QObject *context, std::shared_ptr<const ReplaceableWork> work, Completion<bool> done)
 {
     // The service's charts are PNGs of some tens of kilobytes.
     constexpr qint64 maxPictureBytes = 4 << 20;
@@ -62,7 +64,7 @@ void ImageEx::_loadNetworkImage(const QString &url, QObject *context, Completion
             _bytes = std::move(response.body);
             done(Expected<bool>::ok(true));
         },
-        maxPictureBytes);
+        maxPictureBytes, HttpClient::Redirects::Follow, std::move(work));
 }
 
 std::optional<QString> ImageEx::refusalOfSize(QSize size)

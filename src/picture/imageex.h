@@ -9,7 +9,10 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class ReplaceableWork;
 
 // The meteogram picture holder: downloads a picture, decodes it by its content whatever its
 // Content-Type says (on a worker thread, so that no picture ever holds up a frame), cuts the
@@ -32,8 +35,10 @@ public:
     // format (the held picture is dropped). Gives false for any other status and keeps the
     // picture. Fails, keeping the picture, on a network error, on a 200 answer without a
     // Content-Type header, when a known format does not decode (the codec's error text) and
-    // when the picture is larger than largestPicture.
-    void loadNetworkImage(const QString &url, QObject *context, Completion<bool> done);
+    // when the picture is larger than largestPicture. The request is part of `work`, when given
+    // (see HttpClient::get).
+    void loadNetworkImage(const QString &url, QObject *context, Completion<bool> done,
+        std::shared_ptr<const ReplaceableWork> work = nullptr);
 
     // Keeps the rectangle that starts at row 120 (the last row of a shorter picture), at most
     // width wide and at most as tall as the picture has rows below that start. Fails when there
@@ -66,7 +71,8 @@ public:
 private:
     // One GET. On status 200 with a Content-Type header stores the body and gives true; gives
     // false for any other status; fails on a network error or a missing Content-Type.
-    void _loadNetworkImage(const QString &url, QObject *context, Completion<bool> done);
+    void _loadNetworkImage(
+        const QString &url, QObject *context, std::shared_ptr<const ReplaceableWork> work, Completion<bool> done);
     // The first row below the band: row 120, or the last row of a shorter picture.
     static int bandTop(int pictureHeight);
     // Why a picture of this size is refused, or nothing when a chart can be this large.
