@@ -193,6 +193,6 @@ void RunningApp::openDialog(const QString &popupName)
 
 void RunningApp::chooseMenuRow(MainMenuModel::Action action)
 {
-    if (!QMetaObject::invokeMethod(item(QStringLiteral("homePage")), "act", Q_ARG(QVariant, int(action))))
+    if (!QMetaObject::invokeMethod(item(QStringLiteral("homePage")), "act", Q_ARG(int, int(action))))
         qFatal("the home page does not act on menu rows");
 }

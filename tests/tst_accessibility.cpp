@@ -152,9 +152,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("menu") << QStringLiteral("mainMenu") << QStringLiteral("Меню")
                               << QStringList { QStringLiteral("menuRow0"), QStringLiteral("menuRow1"),
-                                     QStringLiteral("menuRow8"), QStringLiteral("menuOk") }
+                                     QStringLiteral("menuRow4"), QStringLiteral("menuRow9"), QStringLiteral("menuOk") }
                               << QStringList { QStringLiteral("Убрать рекламу"), QStringLiteral("Выбрать город"),
-                                     QStringLiteral("О программе"), QStringLiteral("ОК") };
+                                     QStringLiteral("Скопировать прогноз таблицей"), QStringLiteral("О программе"),
+                                     QStringLiteral("ОК") };
         QTest::newRow("city list") << QStringLiteral("cityDialog") << QStringLiteral("Выбор города")
                                    << QStringList { QStringLiteral("placeSearch"), QStringLiteral("cityItem0"),
                                           QStringLiteral("cityItem20"), QStringLiteral("cityOk") }

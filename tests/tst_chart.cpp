@@ -1,16 +1,20 @@
+#include "chartexporter.h"
 #include "forecast.h"
 #include "logcapture.h"
 #include "myhomepagestate.h"
 #include "pictures.h"
 #include "realpictures.h"
 #include "runningapp.h"
+#include "scopedtimezone.h"
 #include "zoompanview.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -338,10 +342,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("servicePicture");
         QTest::addColumn<int>("column");
         QTest::addColumn<qreal>("sixteenHoursX"); // 22:00 UTC
-        QTest::newRow("540") << 540 << false << 125 << 168.0;
-        QTest::newRow("630") << 630 << false << 126 << 164.5;
-        QTest::newRow("the service's picture, 540") << 540 << true << 125 << 168.0;
-        QTest::newRow("the service's picture, 630") << 630 << true << 126 << 164.5;
+        // What the label says after the hour: the values read there. The stand-in's labels and
+        // the stretched picture's are in no font of the service's, so nothing is read of them.
+        QTest::addColumn<QString>("values");
+        QTest::newRow("540") << 540 << false << 125 << 168.0 << QString();
+        QTest::newRow("630") << 630 << false << 126 << 164.5 << QString();
+        QTest::newRow("the service's picture, 540")
+            << 540 << true << 125 << 168.0
+            << QStringLiteral(" · +19,6 °C · 0 мм/ч · 1012 гПа · ветер 4 м/с, порывы 10");
+        QTest::newRow("the service's picture, 630") << 630 << true << 126 << 164.5 << QString();
     }
 
     void nowLineAndTheHourUnderThePointer()
@@ -350,6 +359,7 @@ private Q_SLOTS:
         QFETCH(bool, servicePicture);
         QFETCH(int, column);
         QFETCH(qreal, sixteenHoursX);
+        QFETCH(QString, values);
         m_pictureWidth = width;
         if (servicePicture)
             m_pictureBytes = encodePicture(width == 540 ? realPicture() : realPictureAt630());
@@ -375,7 +385,7 @@ private Q_SLOTS:
         const QPoint hourPoint = pictureToScene(sixteenHoursX, row).toPoint();
         QTest::mouseMove(m_window, hourPoint);
         QTRY_VERIFY(label->isVisible());
-        QVERIFY2(labelText().endsWith(QStringLiteral("(22:00 UTC)")), qPrintable(labelText()));
+        QTRY_VERIFY2(labelText().endsWith(QStringLiteral("(22:00 UTC)") + values), qPrintable(labelText()));
         QVERIFY(m_app->item(QStringLiteral("hourLine"))->isVisible());
         // The label goes when the pointer leaves the picture.
         QTest::mouseMove(m_window, pictureToScene(-20, row).toPoint());
@@ -384,7 +394,7 @@ private Q_SLOTS:
         QPointingDevice *touchScreen = QTest::createTouchDevice();
         QTest::touchEvent(m_window, touchScreen).press(0, hourPoint);
         QTRY_VERIFY(label->isVisible());
-        QVERIFY(labelText().endsWith(QStringLiteral("(22:00 UTC)")));
+        QVERIFY(labelText().endsWith(QStringLiteral("(22:00 UTC)") + values));
         QTest::touchEvent(m_window, touchScreen).release(0, hourPoint);
         QTRY_VERIFY(!label->isVisible());
     }
@@ -477,6 +487,80 @@ private Q_SLOTS:
         QTRY_COMPARE(status(), ForecastView::Status::Chart);
         // The load keeps its own chart in place of the damaged one.
         QVERIFY(QFile::exists(keptFile()));
+    }
+
+    // The values read off the service's own picture: under the pointer (above), in words under
+    // the run line and for screen readers, and as a table on the clipboard (Ctrl+Shift+C, the
+    // menu) and in a .csv file, all in the desktop's time zone and from now on.
+    void theServicePictureReadInWordsAndAsATable()
+    {
+        const ScopedTimeZone zone("Europe/Kaliningrad");
+        m_pictureBytes = encodePicture(realPicture());
+        m_runStamp = QStringLiteral("2026121506");
+        m_app->clock().setMillis(Forecast::runTimeOf(m_runStamp)->addSecs(10 * 3600).toMSecsSinceEpoch());
+        QVERIFY(start());
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+        QQuickItem *words = m_app->item(QStringLiteral("wordsLine"));
+        QTRY_COMPARE(words->property("text").toString(), QStringLiteral("Сейчас +23 °C · днём до +25 °C"));
+        QVERIFY(words->isVisible());
+        QTRY_VERIFY(chart());
+        QAccessible::setActive(true);
+        const QString description = QAccessible::queryAccessibleInterface(chart())->text(QAccessible::Description);
+        QVERIFY2(description.contains(
+                     QStringLiteral("Прогноз ещё на 50 ч, до чт 17.12, 20:00. Сейчас +23 °C. До +27 °C в чт, "
+                                    "16:00; до +15 °C в чт, 06:00. Ветер до 6 м/с, порывы до 14 м/с. "
+                                    "Метеограмма")),
+            qPrintable(description));
+
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(!clipboard->text().isEmpty());
+        const QStringList rows = clipboard->text().split(u'\n');
+        QCOMPARE(rows.size(), 1 + 60 + 1);
+        QCOMPARE(rows.at(0),
+            QStringLiteral("время\tвремя UTC\tтемпература, °C\tосадки, мм/ч\tдавление, гПа\tветер, м/с\tпорывы, м/с"));
+        // Hour 16 after the run; precipitation is over the hour before, so the first hour has none.
+        QCOMPARE(rows.at(16), QStringLiteral("2026-12-16 00:00\t2026-12-15 22:00\t19,6\t0,0\t1012,1\t4,2\t9,9"));
+        QCOMPARE(rows.at(1), QStringLiteral("2026-12-15 09:00\t2026-12-15 07:00\t20,6\t\t1009,1\t4,6\t"));
+        const QString table = clipboard->text();
+
+        clipboard->clear();
+        m_app->chooseMenuRow(MainMenuModel::Action::CopyTable);
+        QTRY_COMPARE(clipboard->text(), table);
+
+        QTemporaryDir folder;
+        const QString csv = folder.filePath(QStringLiteral("прогноз.csv"));
+        QVERIFY(m_app->shell().exporter().save(home().forecast(), QUrl::fromLocalFile(csv)));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+            "\xEF\xBB\xBF"
+                + QString(table).replace(u'\t', u';').replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8());
+    }
+
+    // The stand-in's drawings carry no labels in the service's font: nothing is read, nothing is
+    // said, and the table is refused with a word in the message bar.
+    void nothingReadIsNothingSaid()
+    {
+        LogCapture log;
+        QVERIFY(start());
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTRY_VERIFY(log.contains(
+            QStringLiteral("-> Values read: 60 hours (temperature 0, precipitation 0, pressure 0, wind 0, gusts 0)")));
+        QCOMPARE(m_app->item(QStringLiteral("wordsLine"))->property("text").toString(), QString());
+        QVERIFY(!m_app->item(QStringLiteral("wordsLine"))->isVisible());
+
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(home().messageBar()->text(), ChartExporter::nothingRead());
+        QCOMPARE(clipboard->text(), QStringLiteral("before"));
+        QVERIFY(log.contains(
+            QStringLiteral("-> WARNING: the forecast table was not copied: nothing was read off the chart")));
     }
 };
 

@@ -119,6 +119,7 @@ private Q_SLOTS:
             QStringLiteral(" Выбрать город"),
             QStringLiteral(" Показать легенду"),
             QStringLiteral(" Обновить прогноз"),
+            QStringLiteral(" Скопировать прогноз таблицей"),
             QStringLiteral(" Справка по жестам"),
             QStringLiteral(" Прогноз погоды в RuStore"),
             QStringLiteral(" Прогноз погоды online"),
@@ -207,7 +208,7 @@ private Q_SLOTS:
         // The next opening has no such row.
         QTRY_COMPARE(app().openPopups(), QStringList());
         QVERIFY(openMenu());
-        QCOMPARE(menuLabels().size(), 8);
+        QCOMPARE(menuLabels().size(), 9);
         QCOMPARE(menuLabels().first(), QStringLiteral(" Выбрать город"));
     }
 

@@ -3,6 +3,7 @@
 #include "chartexport.h"
 #include "clock.h"
 #include "forecaststate.h"
+#include "forecasttable.h"
 #include "forecastview.h"
 #include "log.h"
 
@@ -18,6 +19,11 @@ DisplayImage shownChart(const ForecastView *view)
     return view && view->chartShown() ? view->shown().image : DisplayImage();
 }
 
+bool isTableFile(const QUrl &file)
+{
+    return file.fileName().endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 ChartExporter::ChartExporter(const ForecastState &state, const Clock &clock, QObject *parent)
@@ -29,11 +35,39 @@ ChartExporter::ChartExporter(const ForecastState &state, const Clock &clock, QOb
 
 bool ChartExporter::save(const ForecastView *view, const QUrl &file) const
 {
+    if (isTableFile(file))
+        return saveTable(view, file);
     const Outcome saved = file.isLocalFile() ? ChartExport::save(shownChart(view).png(), file.toLocalFile())
                                              : Outcome::fail(file.toString() + QStringLiteral(" is not a local file"));
     if (!saved.isOk())
         warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the chart was not saved: ") + saved.error());
     return saved.isOk();
+}
+
+bool ChartExporter::saveTable(const ForecastView *view, const QUrl &file) const
+{
+    const QByteArray table = shownValues(view, &ForecastTable::csv);
+    const Outcome saved = table.isEmpty() ? Outcome::fail(QStringLiteral("nothing was read off the chart"))
+        : file.isLocalFile()              ? ChartExport::save(table, file.toLocalFile())
+                                          : Outcome::fail(file.toString() + QStringLiteral(" is not a local file"));
+    if (!saved.isOk())
+        warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the forecast table was not saved: ") + saved.error());
+    return saved.isOk();
+}
+
+bool ChartExporter::copyTable(const ForecastView *view) const
+{
+    const QString table = shownValues(view, &ForecastTable::tabSeparated);
+    if (table.isEmpty()) {
+        warningPrintEx(
+            lcPicture, QStringLiteral("-> WARNING: the forecast table was not copied: nothing was read off the chart"));
+        Q_EMIT notice(nothingRead());
+        return false;
+    }
+    const Outcome copied = ChartExport::copyText(table);
+    if (!copied.isOk())
+        warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the forecast table was not copied: ") + copied.error());
+    return copied.isOk();
 }
 
 bool ChartExporter::copy(const ForecastView *view) const
@@ -42,6 +76,14 @@ bool ChartExporter::copy(const ForecastView *view) const
     if (!copied.isOk())
         warningPrintEx(lcPicture, QStringLiteral("-> WARNING: the chart was not copied: ") + copied.error());
     return copied.isOk();
+}
+
+template <typename Table>
+Table ChartExporter::shownValues(const ForecastView *view, Table (*tableOf)(const ChartReading &, const QDateTime &))
+{
+    if (!view || !view->chartShown() || !view->values().run())
+        return {};
+    return tableOf(view->values().reading(), *view->values().run());
 }
 
 QUrl ChartExporter::proposedFile() const

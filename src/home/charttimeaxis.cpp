@@ -1,6 +1,7 @@
 #include "charttimeaxis.h"
 
 #include "charttimetexts.h"
+#include "forecastwords.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ void ChartTimeAxis::setView(ForecastView *view)
     if (m_view)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
-    if (m_view)
+    if (m_view) {
         connect(m_view, &ForecastView::composed, this, [this] { setForecast(m_view->shown()); });
+        connect(m_view, &ForecastView::valuesRead, this, &ChartTimeAxis::placeHour);
+    }
     Q_EMIT viewChanged();
     setForecast(m_view ? m_view->shown() : Forecast());
 }
@@ -99,7 +102,24 @@ void ChartTimeAxis::placeHour()
     const std::optional<HourAxis::Hour> hour = m_axis && m_clock ? m_axis->hourAt(m_pointerX) : std::nullopt;
     if (hour) {
         assign(this, m_hourX, hour->x, &ChartTimeAxis::hourXChanged);
-        assign(this, m_hourLabel, ChartTimeTexts::hourLabel(hour->time), &ChartTimeAxis::hourLabelChanged);
+        assign(this, m_hourLabel, labelOf(*hour), &ChartTimeAxis::hourLabelChanged);
     }
     assign(this, m_hourShown, hour.has_value(), &ChartTimeAxis::hourShownChanged);
+}
+
+QString ChartTimeAxis::labelOf(const HourAxis::Hour &hour) const
+{
+    QString label = ChartTimeTexts::hourLabel(hour.time);
+    const ChartValues *values = m_view ? &m_view->values() : nullptr;
+    if (!values || !values->run())
+        return label;
+    const qint64 hoursAfterRun = values->run()->secsTo(hour.time) / 3600;
+    for (const HourReading &read : values->reading().hours) {
+        if (read.hoursAfterRun != hoursAfterRun)
+            continue;
+        if (const QString words = ForecastWords::hourValues(read); !words.isEmpty())
+            label += QStringLiteral(" · ") + words;
+        break;
+    }
+    return label;
 }

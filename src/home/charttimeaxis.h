@@ -36,7 +36,8 @@ class ChartTimeAxis : public QObject {
     // «Прогноз ещё на 46 ч, до пт 18.12, 12:00» while the now line shows; empty otherwise.
     Q_PROPERTY(QString reach READ reach NOTIFY reachChanged)
     Q_PROPERTY(bool hourShown READ hourShown NOTIFY hourShownChanged)
-    // The whole hour nearest to the pointer: its x and «ср 16.12, 15:00 (13:00 UTC)».
+    // The whole hour nearest to the pointer: its x and «ср 16.12, 15:00 (13:00 UTC)», with the
+    // values read of it: «… · +21,3 °C · 0,4 мм/ч · 1019 гПа · ветер 5 м/с, порывы 11».
     Q_PROPERTY(qreal hourX READ hourX NOTIFY hourXChanged)
     Q_PROPERTY(QString hourLabel READ hourLabel NOTIFY hourLabelChanged)
 
@@ -79,6 +80,8 @@ private:
     // Places now on the axis and the pointer's hour, in the zone of the moment.
     void refresh();
     void placeHour();
+    // «ср 16.12, 15:00 (13:00 UTC)», and what was read of that hour: « · +21,3 °C · 0,4 мм/ч …».
+    QString labelOf(const HourAxis::Hour &hour) const;
 
     QPointer<ForecastView> m_view;
     QPointer<ChartClock> m_clock;

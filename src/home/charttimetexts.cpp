@@ -6,16 +6,20 @@
 
 namespace {
 
-// Fixed rather than the locale's, whose short names differ between versions of its data.
 QString dayAndTime(const QDateTime &instant)
 {
-    static const std::array<QString, 7> weekdays { QStringLiteral("пн"), QStringLiteral("вт"), QStringLiteral("ср"),
-        QStringLiteral("чт"), QStringLiteral("пт"), QStringLiteral("сб"), QStringLiteral("вс") };
     const QDateTime time = LocalTime::at(instant.toMSecsSinceEpoch());
-    return weekdays.at(time.date().dayOfWeek() - 1) + u' ' + time.toString(QStringLiteral("dd.MM, HH:mm"));
+    return ChartTimeTexts::weekday(time.date()) + u' ' + time.toString(QStringLiteral("dd.MM, HH:mm"));
 }
 
 } // namespace
+
+QString ChartTimeTexts::weekday(const QDate &date)
+{
+    static const std::array<QString, 7> weekdays { QStringLiteral("пн"), QStringLiteral("вт"), QStringLiteral("ср"),
+        QStringLiteral("чт"), QStringLiteral("пт"), QStringLiteral("сб"), QStringLiteral("вс") };
+    return weekdays.at(date.dayOfWeek() - 1);
+}
 
 QString ChartTimeTexts::hourLabel(const QDateTime &hour)
 {

@@ -6,6 +6,9 @@
 // What the chart says of its hours, in the local time of the moment (LocalTime).
 namespace ChartTimeTexts {
 
+// «пн» … «вс»: fixed rather than the locale's, whose short names differ between versions of its data.
+QString weekday(const QDate &date);
+
 // The hour under the pointer, with UTC beside it: «ср 16.12, 15:00 (13:00 UTC)».
 QString hourLabel(const QDateTime &hour);
 

@@ -15,6 +15,7 @@ ForecastView::ForecastView(const ForecastState &state, const UpdateNotice &updat
     , m_updateNotice(updateNotice)
     , m_status(shown == Status::Failed ? Status::Failed : Status::Loading)
 {
+    connect(&m_values, &ChartValues::changed, this, &ForecastView::valuesRead);
     m_updateInfoWait.setSingleShot(true);
     m_updateInfoWait.setInterval(updateInfoWait);
     connect(&m_updateInfoWait, &QTimer::timeout, this, [this] {
@@ -65,7 +66,10 @@ void ForecastView::showKept(const Forecast &kept)
 
 void ForecastView::place(const Forecast &forecast)
 {
+    const bool another = m_shown.image.source() != forecast.image.source();
     m_shown = forecast;
+    if (another)
+        m_values.read(m_shown.image, m_shown.runStamp);
     m_verticalAmendment = verticalAmendmentFor(m_state.advRemoved(), m_shown.pictureSize.height());
     m_maskAsset = maskFor(m_shown.pictureSize.width());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chartvalues.h"
 #include "expected.h"
 #include "forecast.h"
 
@@ -53,6 +54,8 @@ public:
     bool chartShown() const { return !m_shown.image.isNull(); }
     // The line under the heading: the shown chart's run and when it was loaded; empty without one.
     QString runLine() const;
+    // The values read off the shown chart; valuesRead() tells when they change.
+    const ChartValues &values() const { return m_values; }
     QString maskAsset() const { return m_maskAsset; }
     qreal verticalAmendment() const { return m_verticalAmendment; }
 
@@ -74,6 +77,7 @@ public:
 
 Q_SIGNALS:
     void composed();
+    void valuesRead();
 
 private:
     // Puts `forecast` on screen, masked by its size and the band's state.
@@ -87,6 +91,7 @@ private:
     bool m_updateInfoGivenUp = false;
     Status m_status;
     Forecast m_shown;
+    ChartValues m_values;
     QString m_maskAsset;
     qreal m_verticalAmendment = 0.0;
 };

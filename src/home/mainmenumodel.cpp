@@ -8,6 +8,8 @@ const QList<MainMenuModel::Row> allRows {
     { MainMenuModel::Action::SelectCity, QStringLiteral(" Выбрать город"), QStringLiteral("\ue0c8"), false },
     { MainMenuModel::Action::ShowLegend, QStringLiteral(" Показать легенду"), QStringLiteral("\uf11b"), false },
     { MainMenuModel::Action::Reload, QStringLiteral(" Обновить прогноз"), QStringLiteral("\ue5d5"), false },
+    { MainMenuModel::Action::CopyTable, QStringLiteral(" Скопировать прогноз таблицей"), QStringLiteral("\ue265"),
+        false },
     { MainMenuModel::Action::ShowInfo, QStringLiteral(" Справка по жестам"), QStringLiteral("\ue155"), false },
     { MainMenuModel::Action::OpenStore, QStringLiteral(" Прогноз погоды в RuStore"), QStringLiteral("\ue0e7"), false },
     { MainMenuModel::Action::OpenWeb, QStringLiteral(" Прогноз погоды online"), QStringLiteral("\ue5fa"), false },

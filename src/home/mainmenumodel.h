@@ -19,6 +19,7 @@ public:
         SelectCity,
         ShowLegend,
         Reload,
+        CopyTable,
         ShowInfo,
         OpenStore,
         OpenWeb,

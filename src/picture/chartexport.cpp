@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <functional>
+
 QString ChartExport::fileName(const QString &place, const QDateTime &localTime)
 {
     // Characters that Windows refuses, path separators, controls and blanks; runs of them give
@@ -35,13 +37,27 @@ Outcome ChartExport::save(const QByteArray &png, const QString &path)
     return Outcome::ok({});
 }
 
+namespace {
+
+Outcome toClipboard(const std::function<void(QClipboard &)> &put)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return Outcome::fail(QStringLiteral("there is no clipboard"));
+    put(*clipboard);
+    return Outcome::ok({});
+}
+
+} // namespace
+
 Outcome ChartExport::copy(const QImage &image)
 {
     if (image.isNull())
         return Outcome::fail(QStringLiteral("no chart is shown"));
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return Outcome::fail(QStringLiteral("there is no clipboard"));
-    clipboard->setImage(image);
-    return Outcome::ok({});
+    return toClipboard([&image](QClipboard &clipboard) { clipboard.setImage(image); });
+}
+
+Outcome ChartExport::copyText(const QString &text)
+{
+    return toClipboard([&text](QClipboard &clipboard) { clipboard.setText(text); });
 }

@@ -20,4 +20,6 @@ public:
 
     // The picture onto the system clipboard, for pasting into other applications.
     static Outcome copy(const QImage &image);
+    // Text onto the system clipboard.
+    static Outcome copyText(const QString &text);
 };

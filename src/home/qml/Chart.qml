@@ -11,6 +11,7 @@ ZoomPanView {
     required property MyHomePageState home
     required property ForecastState forecastState
     required property ChartClock clock
+    required property ChartWords words
 
     objectName: "chart"
     maxScale: 5.0
@@ -20,6 +21,7 @@ ZoomPanView {
     Accessible.name: "График прогноза погоды"
     Accessible.description: (chart.view.runLine !== "" ? chart.view.runLine + ". " : "")
         + (axis.reach !== "" ? axis.reach + ". " : "")
+        + (chart.words.description !== "" ? chart.words.description + " " : "")
         + "Метеограмма на 48 часов для " + PlaceTexts.placeOf(chart.forecastState.cityName)
         + ". Плюс и минус меняют масштаб, ноль показывает весь график; F5 обновляет прогноз,"
         + " Ctrl+S сохраняет график в файл, Ctrl+C копирует его"

@@ -10,6 +10,7 @@ Item {
     required property MyHomePageState home
     required property ForecastState forecastState
     required property ChartClock chartClock
+    required property ChartWords words
     property ForecastView view: home.forecast
     // The chart's zoom-and-pan view while a chart is shown (for the keyboard's zoom keys).
     readonly property ZoomPanView chart: chartLoader.item as ZoomPanView
@@ -31,7 +32,7 @@ Item {
             composedImage = wantedImage;
             if (wantedView !== null)
                 setSource("Chart.qml", {"view": wantedView, "home": place.home, "forecastState": place.forecastState,
-                                        "clock": place.chartClock});
+                                        "clock": place.chartClock, "words": place.words});
             else
                 setSource("");
         }

@@ -54,6 +54,9 @@ Item {
         case MainMenuModel.Reload:
             page.home.reload();
             break;
+        case MainMenuModel.CopyTable:
+            page.exporter.copyTable(forecastPlace.view);
+            break;
         case MainMenuModel.ShowInfo:
             page._showInfo();
             break;
@@ -125,13 +128,32 @@ Item {
             text: forecastPlace.view !== null ? forecastPlace.view.runLine : ""
         }
 
+        // What the chart says from now on, read off its picture.
+        Label {
+            id: wordsLine
+            objectName: "wordsLine"
+            width: parent.width
+            visible: text !== ""
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: heading.font.pixelSize * 0.85
+            text: words.summary
+        }
+
+        ChartWords {
+            id: words
+            view: forecastPlace.view
+            clock: page.chartClock
+        }
+
         ForecastPlace {
             id: forecastPlace
             width: parent.width
-            height: parent.height - heading.height - runLine.height
+            height: parent.height - heading.height - runLine.height - (wordsLine.visible ? wordsLine.height : 0)
             home: page.home
             forecastState: page.forecastState
             chartClock: page.chartClock
+            words: words
         }
     }
 
@@ -177,6 +199,10 @@ Item {
         sequence: "Ctrl+C"
         enabled: forecastPlace.chart !== null
         onActivated: page.exporter.copy(forecastPlace.view)
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+C"
+        onActivated: page.exporter.copyTable(forecastPlace.view)
     }
 
     // Placed as a floating button at the bottom end of a page: 16 in from the right and bottom,

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Dialogs
 import Meteogram
 
-// Where the shown chart goes as a PNG file. Each opening proposes a new name, with the place and
+// Where the shown chart goes as a PNG file, or the values read off it as a .csv table. Each opening proposes a new name, with the place and
 // the time, in the pictures folder (the dialog opens in the folder of the file it proposes).
 FileDialog {
     id: dialog
@@ -18,8 +18,8 @@ FileDialog {
     objectName: "saveChartDialog"
     title: "Сохранить график"
     fileMode: FileDialog.SaveFile
-    nameFilters: ["PNG (*.png)"]
-    defaultSuffix: "png"
+    nameFilters: ["PNG (*.png)", "Таблица CSV (*.csv)"]
+    defaultSuffix: selectedNameFilter.index === 1 ? "csv" : "png"
     acceptLabel: "Сохранить"
 
     // `overlay`: the window's overlay, where Qt's own file dialog opens.
