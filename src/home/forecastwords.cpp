@@ -169,6 +169,25 @@ QString wind(const QList<Hour> &ahead)
     return parts.join(QStringLiteral(", "));
 }
 
+// «Сейчас +18 °C», when the chart has the hour nearest to now and its temperature was read.
+std::optional<QString> nowWords(const QList<Hour> &ahead, qint64 nowMs)
+{
+    const std::optional<double> now = temperatureNow(ahead, nowMs);
+    return now ? std::optional(QStringLiteral("Сейчас %1 °C").arg(temperature(*now, 0))) : std::nullopt;
+}
+
+// The first spell of rain ahead (`full`: with its days and its most), «без осадков» when every
+// hour ahead was read dry, nothing when an hour ahead was not read.
+std::optional<QString> rainWords(const QList<Hour> &ahead, qint64 nowMs, bool full)
+{
+    if (const std::optional<Rain> rain = firstRain(ahead, nowMs))
+        return full ? rainSpell(*rain, true) + QStringLiteral(", до %1 мм/ч").arg(amount(rain->most))
+                    : rainSpell(*rain, false);
+    if (dryAhead(ahead))
+        return QStringLiteral("без осадков");
+    return std::nullopt;
+}
+
 QString sentence(QString text)
 {
     if (!text.isEmpty())
@@ -200,14 +219,12 @@ QString ForecastWords::summary(const ChartReading &reading, const QDateTime &run
 {
     const QList<Hour> ahead = hoursAhead(reading, run, nowMs);
     QStringList parts;
-    if (const std::optional<double> now = temperatureNow(ahead, nowMs))
-        parts << QStringLiteral("Сейчас %1 °C").arg(temperature(*now, 0));
+    if (const std::optional<QString> now = nowWords(ahead, nowMs))
+        parts << *now;
     if (const std::optional<double> warmest = warmestOfTheDay(ahead))
         parts << QStringLiteral("днём до %1 °C").arg(temperature(*warmest, 0));
-    if (const std::optional<Rain> rain = firstRain(ahead, nowMs))
-        parts << rainSpell(*rain, false);
-    else if (dryAhead(ahead))
-        parts << QStringLiteral("без осадков");
+    if (const std::optional<QString> rain = rainWords(ahead, nowMs, false))
+        parts << *rain;
     if (!parts.isEmpty())
         parts[0][0] = parts[0][0].toUpper();
     return parts.join(QStringLiteral(" · "));
@@ -217,8 +234,8 @@ QString ForecastWords::description(const ChartReading &reading, const QDateTime 
 {
     const QList<Hour> ahead = hoursAhead(reading, run, nowMs);
     QStringList sentences;
-    if (const std::optional<double> now = temperatureNow(ahead, nowMs))
-        sentences << QStringLiteral("Сейчас %1 °C.").arg(temperature(*now, 0));
+    if (const std::optional<QString> now = nowWords(ahead, nowMs))
+        sentences << sentence(*now);
     QStringList extremes;
     if (const Hour *warmest = extreme(ahead, &temperatureOf))
         extremes << QStringLiteral("до %1 °C в %2")
@@ -228,10 +245,8 @@ QString ForecastWords::description(const ChartReading &reading, const QDateTime 
                         .arg(temperature(*coldest->values.temperature, 0), dayAndTime(coldest->local));
     if (!extremes.isEmpty())
         sentences << sentence(extremes.join(QStringLiteral("; ")));
-    if (const std::optional<Rain> rain = firstRain(ahead, nowMs))
-        sentences << sentence(rainSpell(*rain, true) + QStringLiteral(", до %1 мм/ч").arg(amount(rain->most)));
-    else if (dryAhead(ahead))
-        sentences << QStringLiteral("Без осадков.");
+    if (const std::optional<QString> rain = rainWords(ahead, nowMs, true))
+        sentences << sentence(*rain);
     if (const QString w = wind(ahead); !w.isEmpty())
         sentences << sentence(w);
     return sentences.join(u' ');
