@@ -1,5 +1,6 @@
 #include "chartreader.h"
-#include "digitfont.h"
+#include "digitglyph.h"
+#include "digitlabelpainter.h"
 #include "meteogrampainter.h"
 #include "picturereading.h"
 #include "scalelabels.h"
@@ -54,30 +55,15 @@ QImage withoutBand(const QImage &image)
 // The grid rows of the temperature scale in the picture, below the band, top down.
 const QList<int> temperatureGridRows { 60, 74, 89, 103, 118, 132 };
 
-// Writes text on a scale's line as the service does: right-aligned six columns left of the frame,
-// its glyphs' middle row on the line, over a clean strip of paper.
+// Writes text on a scale's line as the service does: right-aligned, a digit's ink ending six
+// columns left of the frame, its glyphs' middle rows on either side of the line, over a clean
+// strip of paper.
 void paintLabel(QImage &image, int row, const QString &text)
 {
     const int top = row - 4;
-    QPainter(&image).fillRect(
-        QRect(QPoint(30, top - 1), QPoint(leftFrame - 1, top + DigitGlyph::height)), QColor(paper));
-    int advance = 0;
-    for (const QChar symbol : text)
-        advance += DigitFont::glyph(symbol.toLatin1())->advance;
-    int x = leftFrame - 4 - advance;
-    for (const QChar symbol : text) {
-        const DigitGlyph &glyph = *DigitFont::glyph(symbol.toLatin1());
-        for (int y = 0; y < DigitGlyph::height; ++y) {
-            for (int column = 0; column < glyph.width(); ++column) {
-                const char ink = glyph.rows[size_t(y)][size_t(column)];
-                image.setPixel(x + glyph.offset + column, top + y,
-                    ink == '#'       ? qRgb(10, 10, 10)
-                        : ink == '+' ? qRgb(120, 118, 112)
-                                     : paper);
-            }
-        }
-        x += glyph.advance;
-    }
+    QPainter painter(&image);
+    painter.fillRect(QRect(QPoint(30, top - 1), QPoint(leftFrame - 1, top + DigitGlyph::height)), QColor(paper));
+    DigitLabelPainter::paint(painter, leftFrame - 4 - DigitLabelPainter::advanceOf(text), top, text);
 }
 
 void paintTemperatureLabels(QImage &image, const QStringList &texts)

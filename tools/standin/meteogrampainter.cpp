@@ -139,8 +139,8 @@ void dottedColumn(QPainter &painter, int x, const QRect &inside)
 }
 
 // A scale's number beside the frame, as the service places it: its glyphs' middle rows on either
-// side of the grid row, ending four columns left of the left frame line or starting five right of
-// the right one.
+// side of the grid row; on the left right-aligned, the last glyph's spacing ending four columns
+// before the frame line (a digit's ink six), on the right starting five columns after it.
 constexpr int labelGapLeft = 4;
 constexpr int labelGapRight = 5;
 constexpr int labelRowsAbove = 4;
