@@ -114,6 +114,7 @@ private Q_SLOTS:
 
     // How far the forecast reaches beyond now, for those who do not see the now line: the
     // stand-in's latest run is 4 to 10 hours old, and its picture's axis ends 60 hours after it.
+    // What is read off its picture follows, from now on.
     void theChartSaysHowFarItsForecastReaches()
     {
         app().clock().setMillis(QDateTime::currentMSecsSinceEpoch());
@@ -124,7 +125,7 @@ private Q_SLOTS:
 
         static const QRegularExpression reach(QStringLiteral(
             R"(^Расчёт \d\d\.\d\d\.\d{4} \d\d UTC · загружен в \d\d:\d\d\. )"
-            R"(Прогноз ещё на (\d+) ч, до (пн|вт|ср|чт|пт|сб|вс) \d\d\.\d\d, \d\d:00\. Метеограмма на 48 часов)"));
+            R"(Прогноз ещё на (\d+) ч, до (пн|вт|ср|чт|пт|сб|вс) \d\d\.\d\d, \d\d:00\. Сейчас [^.]+\. .*Метеограмма на 48 часов)"));
         const QRegularExpressionMatch match = reach.match(description);
         QVERIFY2(match.hasMatch(), qPrintable(description));
         QVERIFY2(match.captured(1).toInt() >= 50 && match.captured(1).toInt() <= 56, qPrintable(description));

@@ -1,6 +1,7 @@
 #include "chartexporter.h"
 #include "forecast.h"
 #include "logcapture.h"
+#include "meteogrampainter.h"
 #include "myhomepagestate.h"
 #include "pictures.h"
 #include "realpictures.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -342,11 +344,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("servicePicture");
         QTest::addColumn<int>("column");
         QTest::addColumn<qreal>("sixteenHoursX"); // 22:00 UTC
-        // What the label says after the hour: the values read there. The stand-in's labels and
-        // the stretched picture's are in no font of the service's, so nothing is read of them.
+        // What the label says after the hour: the values read there. The stretched picture's
+        // labels are in no font of the service's, so nothing is read of them.
         QTest::addColumn<QString>("values");
-        QTest::newRow("540") << 540 << false << 125 << 168.0 << QString();
-        QTest::newRow("630") << 630 << false << 126 << 164.5 << QString();
+        QTest::newRow("540") << 540 << false << 125 << 168.0
+                             << QStringLiteral(" · +4,4 °C · 1,9 мм/ч · 1013 гПа · ветер 4 м/с, порывы 7");
+        QTest::newRow("630") << 630 << false << 126 << 164.5
+                             << QStringLiteral(" · +4,5 °C · 1,9 мм/ч · 1013 гПа · ветер 4 м/с, порывы 7");
         QTest::newRow("the service's picture, 540")
             << 540 << true << 125 << 168.0
             << QStringLiteral(" · +19,6 °C · 0 мм/ч · 1012 гПа · ветер 4 м/с, порывы 10");
@@ -541,10 +545,19 @@ private Q_SLOTS:
                 + QString(table).replace(u'\t', u';').replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8());
     }
 
-    // The stand-in's drawings carry no labels in the service's font: nothing is read, nothing is
-    // said, and the table is refused with a word in the message bar.
+    // A chart whose scales' labels are painted over (here the stand-in's drawing with its label
+    // columns white): nothing is read, nothing is said, and the table is refused with a word in
+    // the message bar.
     void nothingReadIsNothingSaid()
     {
+        m_runStamp = QStringLiteral("2026121506");
+        QImage unlabelled = MeteogramPainter(QStringLiteral("339"), QStringLiteral("241"), m_runStamp, 540).paint();
+        const int below = MeteogramPainter::headerHeight;
+        QPainter painter(&unlabelled);
+        painter.fillRect(QRect(0, below, 62, unlabelled.height() - below), Qt::white);
+        painter.fillRect(QRect(478, below, unlabelled.width() - 478, unlabelled.height() - below), Qt::white);
+        painter.end();
+        m_pictureBytes = encodePicture(unlabelled);
         LogCapture log;
         QVERIFY(start());
         m_window->requestActivate();

@@ -1,5 +1,8 @@
 #include "chartreader.h"
-#include "digitfont.h"
+#include "digitglyph.h"
+#include "digitlabelpainter.h"
+#include "meteogrampainter.h"
+#include "picturereading.h"
 #include "scalelabels.h"
 
 #include <QFile>
@@ -52,30 +55,15 @@ QImage withoutBand(const QImage &image)
 // The grid rows of the temperature scale in the picture, below the band, top down.
 const QList<int> temperatureGridRows { 60, 74, 89, 103, 118, 132 };
 
-// Writes text on a scale's line as the service does: right-aligned six columns left of the frame,
-// its glyphs' middle row on the line, over a clean strip of paper.
+// Writes text on a scale's line as the service does: right-aligned, a digit's ink ending six
+// columns left of the frame, its glyphs' middle rows on either side of the line, over a clean
+// strip of paper.
 void paintLabel(QImage &image, int row, const QString &text)
 {
     const int top = row - 4;
-    QPainter(&image).fillRect(
-        QRect(QPoint(30, top - 1), QPoint(leftFrame - 1, top + DigitGlyph::height)), QColor(paper));
-    int advance = 0;
-    for (const QChar symbol : text)
-        advance += DigitFont::glyph(symbol.toLatin1())->advance;
-    int x = leftFrame - 4 - advance;
-    for (const QChar symbol : text) {
-        const DigitGlyph &glyph = *DigitFont::glyph(symbol.toLatin1());
-        for (int y = 0; y < DigitGlyph::height; ++y) {
-            for (int column = 0; column < glyph.width(); ++column) {
-                const char ink = glyph.rows[size_t(y)][size_t(column)];
-                image.setPixel(x + glyph.offset + column, top + y,
-                    ink == '#'       ? qRgb(10, 10, 10)
-                        : ink == '+' ? qRgb(120, 118, 112)
-                                     : paper);
-            }
-        }
-        x += glyph.advance;
-    }
+    QPainter painter(&image);
+    painter.fillRect(QRect(QPoint(30, top - 1), QPoint(leftFrame - 1, top + DigitGlyph::height)), QColor(paper));
+    DigitLabelPainter::paint(painter, leftFrame - 4 - DigitLabelPainter::advanceOf(text), top, text);
 }
 
 void paintTemperatureLabels(QImage &image, const QStringList &texts)
@@ -179,6 +167,8 @@ private Q_SLOTS:
     void readsAWinterScaleBelowZero();
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
+    void readsTheStandInsDrawings_data();
+    void readsTheStandInsDrawings();
 
 private:
     QImage m_picture;
@@ -480,5 +470,90 @@ void TestChartReader::refusesWhatItCannotRead()
     }
 }
 
-QTEST_GUILESS_MAIN(TestChartReader)
+// The stand-in draws its pictures on the service's geometry, its scales in the service's font:
+// what it says it drew is read back, on the service's whole picture and with its band cropped, or
+// left absent where the picture does not show it. Absent: the first hour's precipitation and gusts,
+// which lie over the hour before the first, left of the frame; and a wind value where the line's
+// anti-aliased edge crosses a grid dot at the hour's column.
+void TestChartReader::readsTheStandInsDrawings_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("col");
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("band");
+    QTest::addColumn<bool>("belowZero"); // some of its temperatures
+
+    struct Run {
+        const char *row;
+        const char *col;
+        const char *stamp;
+        bool belowZero;
+    };
+    const QList<Run> runs { { "339", "241", "2026121506", true }, { "390", "152", "2018081406", true },
+        { "1", "2", "2026010100", false }, { "600", "400", "2026011918", false }, { "120", "77", "2025072212", true } };
+    for (const Run &run : runs) {
+        for (const int width : { 540, 630 }) {
+            for (const bool band : { true, false }) {
+                QTest::addRow("%s/%s %s, %d, %s", run.row, run.col, run.stamp, width, band ? "band" : "cropped")
+                    << QString::fromLatin1(run.row) << QString::fromLatin1(run.col) << QString::fromLatin1(run.stamp)
+                    << width << band << run.belowZero;
+            }
+        }
+    }
+}
+
+void TestChartReader::readsTheStandInsDrawings()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, col);
+    QFETCH(QString, stamp);
+    QFETCH(int, width);
+    QFETCH(bool, band);
+    QFETCH(bool, belowZero);
+
+    const MeteogramPainter painter(row, col, stamp, width);
+    QImage image = painter.paint();
+    if (!band)
+        image = withoutBand(image);
+    const ChartReading reading = PictureReading::read(image);
+    const QList<MeteogramPainter::HourValues> drawn = painter.values();
+    QCOMPARE(reading.hours.size(), drawn.size());
+    for (qsizetype i = 0; i < drawn.size(); ++i)
+        QCOMPARE(reading.hours[i].hoursAfterRun, drawn[i].hour);
+
+    using Drawn = double MeteogramPainter::HourValues::*;
+    struct Check {
+        NamedField read;
+        Drawn drawn;
+        double tolerance;
+        int absentAtMost;
+    };
+    const QList<Check> checks { { fields[0], &MeteogramPainter::HourValues::temperature, 0.5, 0 },
+        { fields[1], &MeteogramPainter::HourValues::precipitation, 0.2, 1 },
+        { fields[2], &MeteogramPainter::HourValues::pressure, 1.0, 0 },
+        { fields[3], &MeteogramPainter::HourValues::wind, 1.0, 2 },
+        { fields[4], &MeteogramPainter::HourValues::gusts, 1.0, 1 } };
+    for (const Check &check : checks) {
+        int absent = 0;
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            const std::optional<double> read = reading.hours[i].*check.read.field;
+            absent += read ? 0 : 1;
+            QVERIFY2(!read || std::abs(*read - drawn[i].*check.drawn) <= check.tolerance,
+                qPrintable(QStringLiteral("hour %1: %2 %3 read, %4 drawn")
+                               .arg(drawn[i].hour)
+                               .arg(QLatin1String(check.read.name))
+                               .arg(*read)
+                               .arg(drawn[i].*check.drawn)));
+        }
+        QVERIFY2(absent <= check.absentAtMost,
+            qPrintable(QStringLiteral("%1: %2 hours absent").arg(QLatin1String(check.read.name)).arg(absent)));
+    }
+    QVERIFY(!reading.hours.first().precipitation && !reading.hours.first().gusts);
+    const auto coldest = std::min_element(reading.hours.begin(), reading.hours.end(),
+        [](const HourReading &one, const HourReading &other) { return *one.temperature < *other.temperature; });
+    QCOMPARE(*coldest->temperature < 0, belowZero);
+}
+
+QTEST_MAIN(TestChartReader)
 #include "tst_chartreader.moc"

@@ -342,8 +342,9 @@ double valueOf(Drawn drawn, const MeteogramPainter::HourValues &hour)
 
 } // namespace
 
-// The values the painter tells are those it drew: at each hour's column the curve, bar or dash
-// stands on one straight line against the value, higher values higher up.
+// The values the painter tells are those it drew: at each hour's column the curve, and in the
+// middle of the hour before it the bar or dash, stands on one straight line against the value,
+// higher values higher up.
 void TestStandInServer::valuesAreWhereThePictureDrawsThem_data()
 {
     QTest::addColumn<int>("width");
@@ -372,17 +373,21 @@ void TestStandInServer::valuesAreWhereThePictureDrawsThem()
     const int right = width == 540 ? 477 : 561;
     QCOMPARE(hours.size(), width == 540 ? 60 : 78);
 
-    // Each hour's value and the row it shows at, off the frame columns and where a bar stands.
+    // Each hour's value and the row it shows at, off the frame columns, off the dotted columns
+    // at 03, 09, 15 and 21 UTC (the run is at 06 UTC), and where a bar stands.
+    const bool overTheHourBefore = drawn == Drawn::Precipitation || drawn == Drawn::Gusts;
     QList<QPointF> points;
     for (const MeteogramPainter::HourValues &hour : hours) {
-        int column = int(left + 0.5 + (hour.hour - 1) * double(right - left) / (hours.size() - 1));
-        // The fill's top is read where no grid dot covers it: the dotted rows leave every other
-        // column out.
-        if (drawn == Drawn::Pressure && (column - left) % 2 == 0)
-            ++column;
+        const double at = overTheHourBefore ? hour.hour - 0.5 : hour.hour;
+        int column = int(left + 0.5 + (at - 1) * double(right - left) / (hours.size() - 1));
+        // The fill's top is read where no grid dot covers it: the dotted rows leave two columns
+        // in four out, from the frame on.
+        if (drawn == Drawn::Pressure && (column - left) % 4 < 2)
+            column += 2;
         const std::optional<double> row = rowOf(drawn, image, column);
         const double value = valueOf(drawn, hour);
-        if (column > left && column < right && row && (drawn != Drawn::Precipitation || value > 0.05))
+        const bool gridColumn = !overTheHourBefore && (6 + hour.hour) % 6 == 3;
+        if (column > left && column < right && !gridColumn && row && (drawn != Drawn::Precipitation || value > 0.05))
             points.append({ value, *row });
     }
     QVERIFY2(points.size() >= 10, qPrintable(QString::number(points.size())));

@@ -22,6 +22,8 @@ CHART_POINT = (750, 420)
 LOAD = r"-> getPage\("
 # Logged once the page has answered, as the picture is asked for.
 PICTURE_ASKED = r"-> getImage\("
+# Logged once the chart's numbers have been read off its picture.
+VALUES_READ = r"-> Values read: "
 WHEEL_STEP = 1.1
 # One frame at 60 Hz: a frame that takes longer holds the GUI thread past the display's next one.
 FRAME_BUDGET_MS = 16
@@ -110,11 +112,14 @@ def _picture_serving_ms(app, standin):
 
 
 def _load_end_frames(app, shown_at):
-    """The frames from the page's answer to the first frame with the chart: the longest, and how
-    many took longer than a frame. With the software renderer a frame is drawn on the GUI thread,
-    so its time is time the GUI thread could not handle input."""
+    """The frames from the page's answer to the first frame with the chart or to the chart's
+    values read off its picture, whichever comes later: the longest, and how many took longer
+    than a frame. With the software renderer a frame is drawn on the GUI thread, so its time is
+    time the GUI thread could not handle input."""
     asked = app.wait_for(PICTURE_ASKED).at
-    costs = [int(FRAME_COST.search(line.text).group(1)) for line in app.lines(FRAME_COST.pattern, asked, shown_at)]
+    read = app.wait_for(VALUES_READ, since=asked, timeout=LOAD_TIMEOUT_S).at
+    costs = [int(FRAME_COST.search(line.text).group(1))
+             for line in app.lines(FRAME_COST.pattern, asked, max(shown_at, read))]
     return {"load_longest_frame_ms": max(costs, default=0),
             "load_slow_frames": sum(cost > FRAME_BUDGET_MS for cost in costs)}
 

@@ -110,9 +110,9 @@ def _startup(collected):
         # Prepared before the launch: a real service's own time is not the application's either.
         Row("from the picture's request to the stand-in's answer (bytes prepared)",
             collected.summary("app software", "standin_ms"), "ms"),
-        Row("longest frame from the page's answer to the chart, software renderer",
+        Row("longest frame from the page's answer to the chart and its values read, software renderer",
             collected.summary("app software", "load_longest_frame_ms"), "ms"),
-        Row("frames over 16 ms from the page's answer to the chart, software renderer",
+        Row("frames over 16 ms from the page's answer to the chart and its values read, software renderer",
             collected.summary("app software", "load_slow_frames"), "", None,
             f"≤ {SLOW_FRAMES_LIMIT}: the GUI thread held one frame at most", SLOW_FRAMES_LIMIT),
     ]

@@ -1,5 +1,7 @@
 #include "meteogrampainter.h"
 
+#include "digitlabelpainter.h"
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFont>
@@ -20,7 +22,8 @@ constexpr double twoPi = 2 * std::numbers::pi;
 const QColor headerColor(0xFF, 0x8C, 0x00);
 const QColor backgroundColor(255, 251, 240);
 const QColor nightColor(224, 224, 224);
-const QColor gridColor(40, 40, 40);
+// The grid's dots darken what lies under them, white to this grey.
+const QColor gridColor(34, 34, 34);
 const QColor frameColor(0, 0, 0);
 const QColor temperatureColor(255, 0, 0);
 const QColor dewPointColor(106, 90, 205);
@@ -104,18 +107,43 @@ QRect interiorOf(const QRect &panel)
     return panel.adjusted(1, 1, -1, -1);
 }
 
-// A dotted line of single pixels, every other one.
-void dottedRow(QPainter &painter, int y, int fromX, int toX)
+// A dotted line inside a panel: two pixels on, two off, counted from the panel's frame line.
+constexpr int dotPeriod = 4;
+constexpr int dotLength = 2;
+
+void paintDots(QPainter &painter, const QList<QRect> &dots)
 {
-    for (int x = fromX; x <= toX; x += 2)
-        painter.fillRect(QRect(x, y, 1, 1), gridColor);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (const QRect &dot : dots)
+        painter.fillRect(dot, gridColor);
+    painter.restore();
 }
 
-void dottedColumn(QPainter &painter, int x, int fromY, int toY)
+void dottedRow(QPainter &painter, int y, const QRect &inside)
 {
-    for (int y = fromY; y <= toY; y += 2)
-        painter.fillRect(QRect(x, y, 1, 1), gridColor);
+    QList<QRect> dots;
+    for (int x = inside.left() - 1; x <= inside.right(); x += dotPeriod)
+        dots.append(
+            QRect(QPoint(std::max(x, inside.left()), y), QPoint(std::min(x + dotLength - 1, inside.right()), y)));
+    paintDots(painter, dots);
 }
+
+void dottedColumn(QPainter &painter, int x, const QRect &inside)
+{
+    QList<QRect> dots;
+    for (int y = inside.top() - 1; y <= inside.bottom(); y += dotPeriod)
+        dots.append(
+            QRect(QPoint(x, std::max(y, inside.top())), QPoint(x, std::min(y + dotLength - 1, inside.bottom()))));
+    paintDots(painter, dots);
+}
+
+// A scale's number beside the frame, as the service places it: its glyphs' middle rows on either
+// side of the grid row; on the left right-aligned, the last glyph's spacing ending four columns
+// before the frame line (a digit's ink six), on the right starting five columns after it.
+constexpr int labelGapLeft = 4;
+constexpr int labelGapRight = 5;
+constexpr int labelRowsAbove = 4;
 
 } // namespace
 
@@ -222,13 +250,13 @@ QRect MeteogramPainter::panel(int index) const
     return QRect(QPoint(m_axis.leftColumn, headerHeight + top), QPoint(m_axis.rightColumn, headerHeight + bottom));
 }
 
-// From the panel's bottom, low lies on its bottom frame line (bars and fills stand on it);
-// otherwise low and high lie a few rows inside the frame.
+// From the panel's bottom, low lies on the middle of its bottom frame line (bars and fills stand
+// on it); otherwise low and high lie a few rows inside the frame.
 MeteogramPainter::Scale MeteogramPainter::scaleOf(
     int panelIndex, double low, double high, double step, bool fromBottom) const
 {
     const QRect area = panel(panelIndex);
-    const double lowY = fromBottom ? area.bottom() : area.bottom() - gridInset + 0.5;
+    const double lowY = fromBottom ? area.bottom() + 0.5 : area.bottom() - gridInset + 0.5;
     return { low, high, step, lowY, area.top() + gridInset + 0.5 };
 }
 
@@ -267,7 +295,7 @@ void MeteogramPainter::paintGrid(QPainter &painter, const QRect &area, const Sca
         const int column = int(std::floor(x(hour)));
         if ((m_runHour + hour) % labelEveryHours == labelHourOffset && inside.left() <= column
             && column <= inside.right())
-            dottedColumn(painter, column, inside.top() + 1, inside.bottom());
+            dottedColumn(painter, column, inside);
     }
     const int steps = int(std::lround((scale.high - scale.low) / scale.step));
     for (int step = 0; step <= steps; ++step) {
@@ -275,11 +303,11 @@ void MeteogramPainter::paintGrid(QPainter &painter, const QRect &area, const Sca
         const double y = scale.y(value);
         const int row = int(std::floor(y));
         if (inside.top() <= row && row <= inside.bottom())
-            dottedRow(painter, row, inside.left() + 1, inside.right());
+            dottedRow(painter, row, inside);
         const QString text = QString::number(value);
-        paintLabel(painter, QRectF(0, y - 6, area.left() - 4, 12), Qt::AlignRight | Qt::AlignVCenter, text);
-        paintLabel(painter, QRectF(area.right() + 5, y - 6, m_width - area.right() - 5, 12),
-            Qt::AlignLeft | Qt::AlignVCenter, text);
+        const int top = int(std::lround(y)) - labelRowsAbove;
+        DigitLabelPainter::paint(painter, area.left() - labelGapLeft - DigitLabelPainter::advanceOf(text), top, text);
+        DigitLabelPainter::paint(painter, area.right() + labelGapRight, top, text);
     }
 }
 
@@ -322,13 +350,14 @@ void MeteogramPainter::paintTemperature(QPainter &painter, const Scale &scale) c
 
 void MeteogramPainter::paintPrecipitation(QPainter &painter, const Scale &scale) const
 {
+    // Each hour's bar stands in the middle of the hour before it, which it falls over.
     const QRect inside = interiorOf(panel(Precipitation));
     const double halfBar = 0.35 * (x(m_axis.firstHour + 1) - x(m_axis.firstHour));
     for (const HourValues &hour : values()) {
         const int top = int(std::lround(scale.y(hour.precipitation)));
-        const int from = std::max(inside.left(), int(std::lround(x(hour.hour) - halfBar)));
-        const int to = std::min(inside.right(), int(std::lround(x(hour.hour) + halfBar)));
-        if (top <= inside.bottom())
+        const int from = std::max(inside.left(), int(std::lround(x(hour.hour - 0.5) - halfBar)));
+        const int to = std::min(inside.right(), int(std::lround(x(hour.hour - 0.5) + halfBar)));
+        if (top <= inside.bottom() && from <= to)
             painter.fillRect(QRect(QPoint(from, top), QPoint(to, inside.bottom())), precipitationColor);
     }
 }
@@ -346,9 +375,11 @@ void MeteogramPainter::paintWind(QPainter &painter, const Scale &scale) const
     paintFill(painter, Wind, scale, &MeteogramPainter::windSpeed, windFill);
     paintGrid(painter, panel(Wind), scale);
     paintCurve(painter, Wind, scale, &MeteogramPainter::windSpeed, QPen(windColor, 2));
+    // Each hour's gust is a dash over the hour before it, from the column after that hour's to
+    // its own.
     for (int hour = m_axis.firstHour; hour <= m_axis.lastHour; ++hour) {
-        const int column = int(std::floor(x(hour)));
-        const QRect dash(column - 2, int(std::floor(scale.y(gusts(hour)))), 5, 1);
+        const int row = int(std::floor(scale.y(gusts(hour))));
+        const QRect dash(QPoint(int(std::floor(x(hour - 1))) + 1, row), QPoint(int(std::floor(x(hour))), row));
         painter.fillRect(dash.intersected(inside), gustColor);
     }
 }

@@ -17,15 +17,15 @@ class QPainter;
 // the service draws them at: 62 and 477 in a picture 540 wide, for the hours 1 and 60 after the
 // run; 68 and 561 in one 630 wide, for the hours 1 and 78; other widths scale the first. Curves,
 // fills and bars are in the service's colours, over dotted grid lines with their values written on
-// both sides. The weather is a pure function of row, column and stamp, so the same inputs always
-// give the same picture.
+// both sides in the service's digit font. The weather is a pure function of row, column and
+// stamp, so the same inputs always give the same picture.
 class MeteogramPainter {
 public:
     static constexpr int headerHeight = 120;
     static constexpr int height = headerHeight + 660;
 
-    // What the picture shows at one whole hour after the run, at that hour's column: the values
-    // the curves, bars and dashes are drawn through.
+    // What the picture shows at one whole hour after the run: the values the curves are drawn
+    // through at that hour's column, and the bar and dash over the hour before it.
     struct HourValues {
         int hour;
         double temperature; // °C
@@ -84,7 +84,7 @@ private:
     void paintFill(
         QPainter &painter, int panelIndex, const Scale &scale, Quantity quantity, QColor (*colour)(double)) const;
     void paintCurve(QPainter &painter, int panelIndex, const Scale &scale, Quantity quantity, const QPen &pen) const;
-    // Every text of the picture goes through here, in one font.
+    // Every text of the picture but the scales' numbers goes through here, in one font.
     static void paintLabel(QPainter &painter, const QRectF &box, int alignment, const QString &text);
 
     double temperature(double hour) const;
