@@ -90,7 +90,7 @@ QImage handOverOrDie(const DisplayImage &image)
 {
     DisplayImageProvider provider;
     QSize size;
-    const QImage handed = provider.requestImage(image.source().path().mid(1), &size, {});
+    const QImage handed = provider.requestImage(image.id(), &size, {});
     if (handed.isNull())
         qFatal("the image provider handed over nothing");
     return handed;

@@ -1,4 +1,4 @@
-#include "chartexporter.h"
+#include "chartexportactions.h"
 #include "forecast.h"
 #include "logcapture.h"
 #include "meteogrampainter.h"
@@ -570,7 +570,7 @@ private Q_SLOTS:
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->setText(QStringLiteral("before"));
         QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_COMPARE(home().messageBar()->text(), ChartExporter::nothingRead());
+        QTRY_COMPARE(home().messageBar()->text(), ChartExportActions::nothingRead());
         QCOMPARE(clipboard->text(), QStringLiteral("before"));
         QVERIFY(log.contains(
             QStringLiteral("-> WARNING: the forecast table was not copied: nothing was read off the chart")));

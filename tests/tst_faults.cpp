@@ -326,57 +326,52 @@ private Q_SLOTS:
     {
         QTest::addColumn<StandInResponse>("pageAnswer");
         QTest::addColumn<StandInResponse>("pictureAnswer");
-        QTest::addColumn<ForecastView::Status>("shown");
         QTest::addColumn<int>("pageRequests");
         QTest::addColumn<int>("pictureRequests");
         QTest::addColumn<QString>("reason");
 
         const StandInResponse goodPage = StandInResponse::ok("text/html", page(QStringLiteral("06")));
         const StandInResponse goodPicture = StandInResponse::ok("image/png", pictureOfHeight(700));
-        using S = ForecastView::Status;
         // A first load that gets no picture has nothing to show.
         for (const int status : { 204, 301, 404, 500, 503 }) {
             // A redirect that leads nowhere is no answer at all.
             const QString reason = status == 301 ? notAChart : statusReason(status);
-            QTest::addRow("page %d", status)
-                << StandInResponse::status(status) << goodPicture << S::Failed << 1 << 0 << reason;
-            QTest::addRow("picture %d", status)
-                << goodPage << StandInResponse::status(status) << S::Failed << 1 << 1 << reason;
+            QTest::addRow("page %d", status) << StandInResponse::status(status) << goodPicture << 1 << 0 << reason;
+            QTest::addRow("picture %d", status) << goodPage << StandInResponse::status(status) << 1 << 1 << reason;
         }
         // A -> B -> A: five redirects are followed, three to each side; the sixth ends the load.
         QTest::newRow("page redirect loop")
-            << StandInResponse::redirect("/page-loop") << goodPicture << S::Failed << 3 << 0 << notAChart;
+            << StandInResponse::redirect("/page-loop") << goodPicture << 3 << 0 << notAChart;
         QTest::newRow("picture redirect loop")
-            << goodPage << StandInResponse::redirect("/picture-loop") << S::Failed << 1 << 3 << notAChart;
+            << goodPage << StandInResponse::redirect("/picture-loop") << 1 << 3 << notAChart;
 
         StandInResponse cut = goodPage;
         cut.cutAfter = 40;
-        QTest::newRow("page cut off") << cut << goodPicture << S::Failed << 1 << 0 << silent;
+        QTest::newRow("page cut off") << cut << goodPicture << 1 << 0 << silent;
         QTest::newRow("HTML as the picture")
             << goodPage
-            << StandInResponse::ok("image/png", "<!DOCTYPE html><html><body>Service unavailable</body></html>")
-            << S::Failed << 1 << 1 << notAChart;
+            << StandInResponse::ok("image/png", "<!DOCTYPE html><html><body>Service unavailable</body></html>") << 1
+            << 1 << notAChart;
         // Without a run the picture's address names none: what fails after is told as that.
-        QTest::newRow("page without a run") << StandInResponse::ok("text/html", "<html></html>")
-                                            << StandInResponse::status(404) << S::Failed << 1 << 1 << noRun;
+        QTest::newRow("page without a run")
+            << StandInResponse::ok("text/html", "<html></html>") << StandInResponse::status(404) << 1 << 1 << noRun;
         // Far larger than any chart: refused as it arrives, nothing is drawn.
         QTest::newRow("50 MB of noise as the picture")
-            << goodPage << StandInResponse::ok("image/png", noise(50 << 20)) << S::Failed << 1 << 1 << notAChart;
+            << goodPage << StandInResponse::ok("image/png", noise(50 << 20)) << 1 << 1 << notAChart;
         // Refused from its header before any pixel memory is taken.
         QTest::newRow("decompression bomb")
-            << goodPage << StandInResponse::ok("image/png", decompressionBomb()) << S::Failed << 1 << 1 << notAChart;
+            << goodPage << StandInResponse::ok("image/png", decompressionBomb()) << 1 << 1 << notAChart;
         // 10 MB of markup after the variables: far more than the service's page, refused as it
         // arrives, and no picture is asked for.
         StandInResponse large = goodPage;
         large.body += QByteArray(10 << 20, 'x');
-        QTest::newRow("10 MB page") << large << goodPicture << S::Failed << 1 << 0 << notAChart;
+        QTest::newRow("10 MB page") << large << goodPicture << 1 << 0 << notAChart;
     }
 
     void badAnswers()
     {
         QFETCH(StandInResponse, pageAnswer);
         QFETCH(StandInResponse, pictureAnswer);
-        QFETCH(ForecastView::Status, shown);
         QFETCH(int, pageRequests);
         QFETCH(int, pictureRequests);
         QFETCH(QString, reason);
@@ -386,19 +381,14 @@ private Q_SLOTS:
         LogCapture log;
         QVERIFY(start(server().baseUrl()));
         QVERIFY(settles(30000));
-        QCOMPARE(shownStatus(), shown);
+        QCOMPARE(shownStatus(), ForecastView::Status::Failed);
         // The start-up may make more than one build, each with its load.
         const qsizetype loads = startedLoads(log);
         const auto made = [&](const QString &path, qsizetype perLoad) { return requestsTo(path) == perLoad * loads; };
         QTRY_VERIFY(made(pagePath, pageRequests));
         QTRY_VERIFY(made(picturePath, pictureRequests));
-        if (shown == ForecastView::Status::Chart) {
-            QCOMPARE(shownPicture().size(), QSize(540, 700));
-            QCOMPARE(home().forecast()->shown().runStamp, QStringLiteral("2026121506"));
-        } else {
-            QVERIFY(!home().forecast()->chartShown());
-            QCOMPARE(home().messageBar()->text(), reason);
-        }
+        QVERIFY(!home().forecast()->chartShown());
+        QCOMPARE(home().messageBar()->text(), reason);
     }
 
     // A server that takes the request and never answers leaves that load pending until the

@@ -118,11 +118,6 @@ bool decodedAPicture(const std::optional<Expected<bool>> &outcome)
     return outcome && outcome->isOk() && outcome->value();
 }
 
-QString idOf(const DisplayImage &image)
-{
-    return image.source().path().mid(1);
-}
-
 const QImage previous = halves({ 40, 30 }, Qt::green, Qt::yellow);
 const QImage next = halves({ 30, 20 }, Qt::red, Qt::blue);
 
@@ -402,14 +397,16 @@ void TestImageEx::eachImageAsPngIsASeparateImage()
     const Expected<DisplayImage> second = holder.imageAsPng();
     QVERIFY(first.isOk() && second.isOk());
     QVERIFY(!first.value().isNull());
-    QCOMPARE_NE(first.value().source(), second.value().source());
-    QCOMPARE(first.value().source().scheme(), QStringLiteral("image"));
-    QCOMPARE(first.value().source().host(), QString::fromLatin1(DisplayImageProvider::id));
+    QCOMPARE_NE(first.value().id(), second.value().id());
+    const QUrl source = DisplayImageProvider::source(first.value());
+    QCOMPARE(source.scheme(), QStringLiteral("image"));
+    QCOMPARE(source.host(), QString::fromLatin1(DisplayImageProvider::id));
+    QCOMPARE(source.path(), QLatin1Char('/') + first.value().id());
 
     DisplayImageProvider provider;
     for (const DisplayImage &image : { first.value(), second.value() }) {
         QSize size;
-        const QImage shown = provider.requestImage(idOf(image), &size, {});
+        const QImage shown = provider.requestImage(image.id(), &size, {});
         QCOMPARE(size, original.size());
         QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), original);
     }
@@ -418,7 +415,7 @@ void TestImageEx::eachImageAsPngIsASeparateImage()
 void TestImageEx::displayImageIsFoundWhileACopyLives()
 {
     DisplayImage image = DisplayImage::fromImage(next);
-    const QString id = idOf(image);
+    const QString id = image.id();
     std::optional<DisplayImage> copy = image;
     image = DisplayImage();
     QCOMPARE(DisplayImage::find(id).image(), next);
@@ -427,7 +424,8 @@ void TestImageEx::displayImageIsFoundWhileACopyLives()
 
     copy.reset();
     QVERIFY(DisplayImage::find(id).isNull());
-    QVERIFY(DisplayImage().source().isEmpty());
+    QVERIFY(DisplayImage().id().isEmpty());
+    QVERIFY(DisplayImageProvider::source(DisplayImage()).isEmpty());
     DisplayImageProvider provider;
     QSize size;
     QVERIFY(provider.requestImage(id, &size, {}).isNull());
@@ -454,7 +452,7 @@ void TestImageEx::providerScalesDown()
     const DisplayImage image = DisplayImage::fromImage(numbered({ 540, 660 }));
     DisplayImageProvider provider;
     QSize size;
-    QCOMPARE(provider.requestImage(idOf(image), &size, requested).size(), shown);
+    QCOMPARE(provider.requestImage(image.id(), &size, requested).size(), shown);
     QCOMPARE(size, QSize(540, 660));
 }
 

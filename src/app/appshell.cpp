@@ -43,8 +43,8 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const QStr
     connect(&m_resolver, &PlaceResolver::resolved, this, &AppShell::choose);
     connect(
         &m_resolver, &PlaceResolver::notice, this, [this](const QString &text) { m_home.messageBar()->show(text); });
-    connect(
-        &m_exporter, &ChartExporter::notice, this, [this](const QString &text) { m_home.messageBar()->show(text); });
+    connect(&m_exporter, &ChartExportActions::notice, this,
+        [this](const QString &text) { m_home.messageBar()->show(text); });
     connect(&m_resolver, &PlaceResolver::lookupStarted, this,
         [this](const QString &text) { m_home.messageBar()->hold(text); });
     connect(&m_resolver, &PlaceResolver::lookupEnded, this,

@@ -2,7 +2,7 @@
 
 #include "chartcache.h"
 #include "chartclock.h"
-#include "chartexporter.h"
+#include "chartexportactions.h"
 #include "citychooser.h"
 #include "desktopurllauncher.h"
 #include "dialogtexts.h"
@@ -58,7 +58,7 @@ public:
     const MeteogramClient &client() const { return m_client; }
     const UpdateNotice &updateNotice() const { return m_updateNotice; }
     CityChooser &cities() { return m_cities; }
-    const ChartExporter &exporter() const { return m_exporter; }
+    const ChartExportActions &exporter() const { return m_exporter; }
     MyHomePageState &home() { return m_home; }
     QQmlApplicationEngine &engine() { return m_engine; }
 
@@ -87,7 +87,7 @@ private:
     PlaceFinder m_places;
     PlaceResolver m_resolver;
     LinkOpener m_links;
-    ChartExporter m_exporter;
+    ChartExportActions m_exporter;
     ChartClock m_chartClock;
     DialogTexts m_dialogTexts;
     QQmlApplicationEngine m_engine;

@@ -2,6 +2,13 @@
 
 #include "displayimage.h"
 
+QUrl DisplayImageProvider::source(const DisplayImage &image)
+{
+    if (image.isNull())
+        return {};
+    return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(id), image.id()));
+}
+
 DisplayImageProvider::DisplayImageProvider()
     : QQuickImageProvider(QQuickImageProvider::Image)
 {

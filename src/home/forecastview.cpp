@@ -1,5 +1,6 @@
 #include "forecastview.h"
 
+#include "displayimageprovider.h"
 #include "forecastload.h"
 #include "forecaststate.h"
 #include "forecasttexts.h"
@@ -64,9 +65,14 @@ void ForecastView::showKept(const Forecast &kept)
     Q_EMIT composed();
 }
 
+QUrl ForecastView::image() const
+{
+    return DisplayImageProvider::source(m_shown.image);
+}
+
 void ForecastView::place(const Forecast &forecast)
 {
-    const bool another = m_shown.image.source() != forecast.image.source();
+    const bool another = m_shown.image.id() != forecast.image.id();
     m_shown = forecast;
     if (another)
         m_values.read(m_shown.image, m_shown.runStamp);

@@ -47,7 +47,7 @@ public:
     Status status() const { return m_status; }
     // Whether its load has not ended yet.
     bool loading() const { return !m_outcome; }
-    QUrl image() const { return m_shown.image.source(); }
+    QUrl image() const;
     // The shown forecast (its image is null unless a chart is shown).
     const Forecast &shown() const { return m_shown; }
     // Whether a chart is on screen: this load's, or a kept one under the load's state.

@@ -48,8 +48,6 @@ Registry &registry()
     return *instance;
 }
 
-const QString sourcePrefix = QStringLiteral("image://display/");
-
 } // namespace
 
 DisplayImage::DisplayImage(std::shared_ptr<const Payload> payload)
@@ -91,9 +89,9 @@ QByteArray DisplayImage::png() const
     return png.isOk() ? png.value() : QByteArray();
 }
 
-QUrl DisplayImage::source() const
+QString DisplayImage::id() const
 {
-    return m_payload ? QUrl(sourcePrefix + QString::number(m_payload->id)) : QUrl();
+    return m_payload ? QString::number(m_payload->id) : QString();
 }
 
 bool DisplayImage::isNull() const

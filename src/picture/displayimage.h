@@ -3,29 +3,28 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <QUrl>
 
 #include <memory>
 
 // A picture ready for QML: decoded pixels with a process-unique id, handed to the scene graph as
 // they are. Copies share the pixels; while any copy lives, DisplayImageProvider finds them under
-// source(), and the last copy to go takes them out of reach. Safe to copy and look up from any
-// thread.
+// id(), and the last copy to go takes them out of reach. Safe to copy and look up from any thread.
 class DisplayImage {
 public:
-    // The null image: no pixels, empty source.
+    // The null image: no pixels, empty id.
     DisplayImage() = default;
 
     static DisplayImage fromImage(QImage image);
-    // The living image whose source() ends in this id; the null image when none does.
+    // The living image with this id(); the null image when none has it.
     static DisplayImage find(const QString &id);
 
     QImage image() const;
     // The pixels encoded as PNG (made anew each time: for the picture leaving the application);
     // empty for the null image.
     QByteArray png() const;
-    // image://display/<id>, for an Image's source; empty for the null image.
-    QUrl source() const;
+    // The same for every copy, and never for another image of this process; empty for the null
+    // image.
+    QString id() const;
     bool isNull() const;
 
 private:

@@ -17,7 +17,7 @@ Item {
     required property RecentChoices recent
     required property PlaceFinder places
     required property LinkOpener links
-    required property ChartExporter exporter
+    required property ChartExportActions exporter
     required property ChartClock chartClock
 
     objectName: "homePage"

@@ -11,7 +11,7 @@ ApplicationWindow {
     required property RecentChoices recent
     required property PlaceFinder places
     required property LinkOpener links
-    required property ChartExporter exporter
+    required property ChartExportActions exporter
     required property ChartClock chartClock
 
     // Shown by the home screen's set-up: nothing is drawn before the home screen exists.

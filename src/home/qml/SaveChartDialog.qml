@@ -7,7 +7,7 @@ import Meteogram
 FileDialog {
     id: dialog
 
-    required property ChartExporter exporter
+    required property ChartExportActions exporter
     // The view whose chart is saved.
     required property ForecastView view
     // Qt's own file dialog (drawn in the window when the desktop offers none) draws its

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QImage>
 #include <QRectF>
-#include <QString>
 
 #include <optional>
 
@@ -15,9 +14,9 @@
 // c + 1.
 class HourAxis {
 public:
-    // The axis of a picture whose frame lines are found; nothing for any other picture, and for a
-    // stamp that names no run: a line that might be in the wrong place is never drawn.
-    static std::optional<HourAxis> measure(const QImage &shown, const QString &runStamp);
+    // The axis of a picture of the run that started at `run`, when its frame lines are found;
+    // nothing for any other picture: a line that might be in the wrong place is never drawn.
+    static std::optional<HourAxis> measure(const QImage &shown, QDateTime run);
 
     // From the left frame column to the right one, from the top of the first panel to the bottom
     // of the last, in the shown picture's pixels.

@@ -11,17 +11,17 @@ class QDateTime;
 struct ChartReading;
 Q_MOC_INCLUDE("forecastview.h")
 
-// The shown chart out of the application (Ctrl+S, Ctrl+C): into a PNG file, or onto the
-// clipboard; and the values read off it as a table (Ctrl+Shift+C, or a .csv file from the save
-// dialog). A chart that cannot go there leaves a warning in the log and nothing else; a table
-// that cannot, because nothing was read, also says why in the message bar.
-class ChartExporter : public QObject {
+// The QML's actions that take the shown chart out of the application (Ctrl+S, Ctrl+C): into a PNG
+// file (ChartExport writes it), or onto the clipboard; and the values read off it as a table
+// (Ctrl+Shift+C, or a .csv file from the save dialog). A chart that cannot go there leaves a warning in the log and
+// nothing else; a table that cannot, because nothing was read, also says why in the message bar.
+class ChartExportActions : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application makes the chart exporter")
 
 public:
-    ChartExporter(const ForecastState &state, const Clock &clock, QObject *parent = nullptr);
+    ChartExportActions(const ForecastState &state, const Clock &clock, QObject *parent = nullptr);
 
     // The chart as PNG, or its values' table when the file's name ends in .csv. False, with the
     // warning, when `view` shows no chart, nothing was read for the table, or the file cannot be

@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QString>
 #include <QTimer>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -86,7 +86,7 @@ private:
     QPointer<ForecastView> m_view;
     QPointer<ChartClock> m_clock;
     qreal m_pointerX = -1;
-    QUrl m_picture;
+    QString m_picture;
     std::optional<HourAxis> m_axis;
     QTimer m_minute;
 

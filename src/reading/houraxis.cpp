@@ -1,7 +1,5 @@
 #include "houraxis.h"
 
-#include "forecast.h"
-
 #include <cmath>
 
 namespace {
@@ -16,15 +14,12 @@ HourAxis::HourAxis(ChartLayout layout, QDateTime run)
 {
 }
 
-std::optional<HourAxis> HourAxis::measure(const QImage &shown, const QString &runStamp)
+std::optional<HourAxis> HourAxis::measure(const QImage &shown, QDateTime run)
 {
-    std::optional<QDateTime> run = Forecast::runTimeOf(runStamp);
-    if (!run)
-        return std::nullopt;
     std::optional<ChartLayout> layout = ChartLayout::find(shown);
     if (!layout)
         return std::nullopt;
-    return HourAxis(std::move(*layout), std::move(*run));
+    return HourAxis(std::move(*layout), std::move(run));
 }
 
 QRectF HourAxis::plot() const

@@ -61,11 +61,13 @@ void ChartTimeAxis::setPointerX(qreal x)
 void ChartTimeAxis::setForecast(const Forecast &shown)
 {
     // Each picture's frame lines are looked at once: a view composes again for other reasons.
-    const QUrl picture = shown.image.source();
+    const QString picture = shown.image.id();
     if (picture == m_picture)
         return;
     m_picture = picture;
-    m_axis = shown.image.isNull() ? std::nullopt : HourAxis::measure(shown.image.image(), shown.runStamp);
+    // A stamp that names no run gives no axis, as a picture whose frame lines are not found.
+    const std::optional<QDateTime> run = Forecast::runTimeOf(shown.runStamp);
+    m_axis = shown.image.isNull() || !run ? std::nullopt : HourAxis::measure(shown.image.image(), *run);
     assign(this, m_plot, m_axis ? m_axis->plot() : QRectF(), &ChartTimeAxis::plotChanged);
     refresh();
 }

@@ -1,4 +1,4 @@
-#include "chartexporter.h"
+#include "chartexportactions.h"
 
 #include "chartexport.h"
 #include "clock.h"
@@ -26,14 +26,14 @@ bool isTableFile(const QUrl &file)
 
 } // namespace
 
-ChartExporter::ChartExporter(const ForecastState &state, const Clock &clock, QObject *parent)
+ChartExportActions::ChartExportActions(const ForecastState &state, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_clock(clock)
 {
 }
 
-bool ChartExporter::save(const ForecastView *view, const QUrl &file) const
+bool ChartExportActions::save(const ForecastView *view, const QUrl &file) const
 {
     if (isTableFile(file))
         return saveTable(view, file);
@@ -44,7 +44,7 @@ bool ChartExporter::save(const ForecastView *view, const QUrl &file) const
     return saved.isOk();
 }
 
-bool ChartExporter::saveTable(const ForecastView *view, const QUrl &file) const
+bool ChartExportActions::saveTable(const ForecastView *view, const QUrl &file) const
 {
     const QByteArray table = shownValues(view, &ForecastTable::csv);
     const Outcome saved = table.isEmpty() ? Outcome::fail(QStringLiteral("nothing was read off the chart"))
@@ -55,7 +55,7 @@ bool ChartExporter::saveTable(const ForecastView *view, const QUrl &file) const
     return saved.isOk();
 }
 
-bool ChartExporter::copyTable(const ForecastView *view) const
+bool ChartExportActions::copyTable(const ForecastView *view) const
 {
     const QString table = shownValues(view, &ForecastTable::tabSeparated);
     if (table.isEmpty()) {
@@ -70,7 +70,7 @@ bool ChartExporter::copyTable(const ForecastView *view) const
     return copied.isOk();
 }
 
-bool ChartExporter::copy(const ForecastView *view) const
+bool ChartExportActions::copy(const ForecastView *view) const
 {
     const Outcome copied = ChartExport::copy(shownChart(view).image());
     if (!copied.isOk())
@@ -79,14 +79,15 @@ bool ChartExporter::copy(const ForecastView *view) const
 }
 
 template <typename Table>
-Table ChartExporter::shownValues(const ForecastView *view, Table (*tableOf)(const ChartReading &, const QDateTime &))
+Table ChartExportActions::shownValues(
+    const ForecastView *view, Table (*tableOf)(const ChartReading &, const QDateTime &))
 {
     if (!view || !view->chartShown() || !view->values().run())
         return {};
     return tableOf(view->values().reading(), *view->values().run());
 }
 
-QUrl ChartExporter::proposedFile() const
+QUrl ChartExportActions::proposedFile() const
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
