@@ -7,6 +7,79 @@
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
+
+namespace {
+
+qint32 int32At(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + offset);
+}
+
+qint16 int16At(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<qint16>(bytes.constData() + offset);
+}
+
+// Where an uncompressed BMP's rows end, as Qt's reader lays them out: from the declared offset,
+// or right after the headers, masks and palette when that offset points into them. Nothing for
+// a run-length encoded BMP, whose length its header does not tell, nor for headers that Qt's
+// reader refuses by itself.
+std::optional<qint64> bmpEnd(const QByteArray &bytes)
+{
+    constexpr qint64 fileHeaderSize = 14;
+    constexpr qint32 os2HeaderSize = 12;
+    if (bytes.size() < fileHeaderSize + os2HeaderSize)
+        return std::nullopt;
+    const qint32 dataOffset = int32At(bytes, 10);
+    const qint32 headerSize = int32At(bytes, 14);
+    // Qt reads these header sizes as Windows headers, any other as the OS/2 one.
+    const bool windows = headerSize == 40 || headerSize == 64 || headerSize == 108 || headerSize == 124;
+    if (windows && bytes.size() < fileHeaderSize + 40)
+        return std::nullopt;
+    const qint64 width = windows ? int32At(bytes, 18) : int16At(bytes, 18);
+    const qint64 height = qAbs(qint64(windows ? int32At(bytes, 22) : int16At(bytes, 20)));
+    const qint16 planes = int16At(bytes, windows ? 26 : 22);
+    const qint16 bits = int16At(bytes, windows ? 28 : 24);
+    const qint32 compression = windows ? int32At(bytes, 30) : 0;
+    const qint32 coloursUsed = windows ? int32At(bytes, 46) : 0;
+
+    constexpr qint32 uncompressed = 0;
+    constexpr qint32 bitFields = 3;
+    const bool wide = bits == 16 || bits == 24 || bits == 32;
+    const bool indexed = bits == 1 || bits == 4 || bits == 8;
+    if (width <= 0 || planes != 1 || !(wide || indexed))
+        return std::nullopt;
+    if (compression != uncompressed && !(compression == bitFields && (bits == 16 || bits == 32)))
+        return std::nullopt;
+    // Headers before the V4 one keep the bit fields' three masks after them.
+    const qint64 masksSize = compression == bitFields && headerSize < 108 ? 12 : 0;
+    qint64 paletteSize = 0;
+    if (indexed) {
+        const qint64 colours = coloursUsed ? coloursUsed : 1 << bits;
+        if (colours < 1 || colours > 256)
+            return std::nullopt;
+        paletteSize = colours * (headerSize == os2HeaderSize ? 3 : 4);
+    }
+    const qint64 headersEnd = fileHeaderSize + qMax(headerSize, os2HeaderSize) + masksSize + paletteSize;
+    const qint64 rowSize = (width * bits + 31) / 32 * 4;
+    return qMax<qint64>(dataOffset, headersEnd) + rowSize * height;
+}
+
+// A canvas for the reader to draw on, cleared first: a reader that stops early leaves the rest
+// as it found it (a run-length encoded BMP that ends or jumps ahead), which, straight from the
+// allocator, is whatever memory the process held. A null image when the header does not tell
+// the size and format; the readers that then make their own canvas clear it themselves.
+QImage clearedCanvas(QSize size, QImage::Format format)
+{
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        return QImage();
+    QImage canvas(size, format);
+    canvas.fill(Qt::white);
+    return canvas;
+}
+
+} // namespace
 
 void ImageEx::loadNetworkImage(const QString &url, QObject *context, Completion<bool> done)
 {
@@ -85,16 +158,28 @@ Expected<QImage> ImageEx::decodeByContent(const QByteArray &bytes)
     // reader's allocation limit stays as it is, so a decompression bomb is refused unread.
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    if (reader.format().isEmpty())
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
         return Expected<QImage>::ok(QImage());
     // The header is asked first, so a bomb is refused unread. Some formats' headers do not tell
     // the whole size (a GIF reports its first frame, then draws on its larger screen), so the
     // decoded picture is measured too.
     const Fault unusable { Fault::Kind::Unusable };
-    if (const std::optional<QString> refusal = refusalOfSize(reader.size()))
+    QSize size = reader.size();
+    // Qt's BMP reader gives the height of a picture stored top down as negative.
+    if (format == "bmp")
+        size.setHeight(qAbs(size.height()));
+    if (const std::optional<QString> refusal = refusalOfSize(size))
         return Expected<QImage>::fail(*refusal, unusable);
-    QImage image = reader.read();
-    if (image.isNull())
+    // Qt's BMP reader takes a BMP that ends before its last row for a whole one.
+    if (const std::optional<qint64> end = format == "bmp" ? bmpEnd(bytes) : std::nullopt; end && *end > bytes.size())
+        return Expected<QImage>::fail(
+            QStringLiteral("the BMP picture ends early: it has %1 bytes, its pixels end at byte %2")
+                .arg(bytes.size())
+                .arg(*end),
+            unusable);
+    QImage image = clearedCanvas(size, reader.imageFormat());
+    if (!reader.read(&image))
         return Expected<QImage>::fail(reader.errorString(), unusable);
     if (const std::optional<QString> refusal = refusalOfSize(image.size()))
         return Expected<QImage>::fail(*refusal, unusable);
