@@ -84,11 +84,29 @@ void disturbMemory(qsizetype bytes)
     std::free(const_cast<unsigned char *>(block));
 }
 
+// QImage's == looks each pixel of an indexed picture up in its colour table, past the table's end
+// for a pixel that names a colour the table does not have: those pictures are compared by index.
+bool samePixels(const QImage &first, const QImage &second)
+{
+    const QImage::Format format = first.format();
+    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8)
+        return first == second;
+    if (second.format() != format || second.size() != first.size() || second.colorTable() != first.colorTable())
+        return false;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (first.pixelIndex(x, y) != second.pixelIndex(x, y))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool sameOutcome(const Expected<QImage> &first, const Expected<QImage> &second)
 {
     if (first.isOk() != second.isOk())
         return false;
-    return first.isOk() ? first.value() == second.value() : first.error() == second.error();
+    return first.isOk() ? samePixels(first.value(), second.value()) : first.error() == second.error();
 }
 
 QImage asEncoded(const QImage &image)
