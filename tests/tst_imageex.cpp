@@ -61,6 +61,25 @@ const QByteArray gifRedBlue = QByteArray::fromHex("47494638396102000100910000"
                                                   "ff00000000ff000000000000"
                                                   "2c0000000002000100000202440a003b");
 
+// One 2x1 frame, red then blue, on a screen of the given width: the four-colour palette of the
+// GIF above on the screen, on the frame or on both, the frame after a control extension that
+// makes the palette's last colour transparent or not.
+QByteArray gifFrame(int screenWidth, bool screenPalette, bool framePalette, bool control)
+{
+    const QByteArray palette = QByteArray::fromHex("ff00000000ff000000000000");
+    QByteArray gif = "GIF89a";
+    gif += char(screenWidth) + QByteArray::fromHex("000100") + char(screenPalette ? 0x91 : 0) + QByteArray(2, '\0');
+    if (screenPalette)
+        gif += palette;
+    if (control)
+        gif += QByteArray::fromHex("21f90401000003"
+                                   "00");
+    gif += QByteArray::fromHex("2c0000000002000100") + char(framePalette ? 0x81 : 0);
+    if (framePalette)
+        gif += palette;
+    return gif + QByteArray::fromHex("0202440a003b");
+}
+
 // Why a picture of this size is refused.
 QString refusalOf(QSize size)
 {
@@ -199,6 +218,8 @@ private Q_SLOTS:
     void gifScreenLargerThanItsFrameIsMeasured();
     void truncatedPicturesShowOnlyWhatWasRead_data();
     void truncatedPicturesShowOnlyWhatWasRead();
+    void gifFrameWithItsOwnPaletteCoversItsScreen_data();
+    void gifFrameWithItsOwnPaletteCoversItsScreen();
     void crop_data();
     void crop();
     void headerRemovedLastsUntilTheNextDecode();
@@ -491,6 +512,43 @@ void TestImageEx::truncatedPicturesShowOnlyWhatWasRead()
     if (!refusal.isEmpty()) {
         QVERIFY(!decoded.isOk());
         QCOMPARE(decoded.error(), refusal);
+        QCOMPARE(decoded.fault().kind, Fault::Kind::Unusable);
+        return;
+    }
+    QVERIFY2(decoded.isOk(), qPrintable(decoded.error()));
+    QCOMPARE(decoded.value().convertToFormat(QImage::Format_RGB32), shown);
+}
+
+void TestImageEx::gifFrameWithItsOwnPaletteCoversItsScreen_data()
+{
+    QTest::addColumn<QByteArray>("gif");
+    QTest::addColumn<QImage>("shown");
+
+    const QImage redBlue = halves({ 2, 1 }, Qt::red, Qt::blue);
+    // Around a smaller first frame, Qt's reader paints the screen's background colour, or the
+    // transparent one, from the frame's own palette before it has read it.
+    QTest::newRow("own palette, covering its screen") << gifFrame(2, true, true, false) << redBlue;
+    QTest::newRow("own palette on a wider screen with a palette") << gifFrame(3, true, true, false) << QImage();
+    QTest::newRow("own palette on a wider screen, after a control extension")
+        << gifFrame(3, false, true, true) << QImage();
+    // Without a colour to paint, the rest of the screen stays as the reader cleared it.
+    QTest::newRow("own palette on a wider screen without a palette")
+        << gifFrame(3, false, true, false) << rowsOf({ 3, 1 }, { 0xffff0000, 0xff0000ff, 0xff000000 });
+    QTest::newRow("the screen's palette on a wider screen")
+        << gifFrame(3, true, false, false) << rowsOf({ 3, 1 }, { 0xffff0000, 0xff0000ff, 0xffff0000 });
+}
+
+void TestImageEx::gifFrameWithItsOwnPaletteCoversItsScreen()
+{
+    QFETCH(QByteArray, gif);
+    QFETCH(QImage, shown);
+
+    const Expected<QImage> decoded = ImageEx::decodeByContent(gif);
+    if (shown.isNull()) {
+        QVERIFY(!decoded.isOk());
+        QCOMPARE(decoded.error(),
+            QStringLiteral("the GIF picture's first frame, with a palette of its own, leaves part of its screen to a "
+                           "colour that is never read"));
         QCOMPARE(decoded.fault().kind, Fault::Kind::Unusable);
         return;
     }

@@ -119,11 +119,12 @@ QImage asEncoded(const QImage &image)
 // AddressSanitizer hands freed memory out again only after 256 MB of other frees, and fills the
 // first 4 KiB of every block with one byte: two decodes would see the same memory for thousands
 // of runs, and the disturbed block would not reach the second one. Here freed memory is handed
-// out again at once, as it is, so a decoder's unwritten pixel shows in the first run. A use
-// after free is still reported until the memory is handed out again.
+// out again at once (neither the shared quarantine nor a thread's own holds it back) and as it
+// is, so a decoder's unwritten pixel shows in the first run. A use after free is still reported
+// until the memory is handed out again.
 extern "C" const char *__asan_default_options()
 {
-    return "quarantine_size_mb=0:max_malloc_fill_size=0";
+    return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0:max_malloc_fill_size=0";
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
