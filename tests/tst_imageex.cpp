@@ -163,6 +163,19 @@ void leaveNoise(qsizetype bytes)
     std::free(const_cast<unsigned char *>(block));
 }
 
+// A decoded picture refused as Unusable for this reason, or, without one, showing these pixels.
+void verifyDecoded(const Expected<QImage> &decoded, const QString &refusal, const QImage &shown)
+{
+    if (!refusal.isEmpty()) {
+        QVERIFY(!decoded.isOk());
+        QCOMPARE(decoded.error(), refusal);
+        QCOMPARE(decoded.fault().kind, Fault::Kind::Unusable);
+        return;
+    }
+    QVERIFY2(decoded.isOk(), qPrintable(decoded.error()));
+    QCOMPARE(decoded.value().convertToFormat(QImage::Format_RGB32), shown);
+}
+
 // The held picture as its PNG shows it; null when the holder has none.
 QImage pictureOf(const ImageEx &holder)
 {
@@ -508,15 +521,7 @@ void TestImageEx::truncatedPicturesShowOnlyWhatWasRead()
 
     QVERIFY(!bytes.isEmpty());
     leaveNoise(qAbs(qint64(shown.width()) * shown.height()) * 4);
-    const Expected<QImage> decoded = ImageEx::decodeByContent(bytes);
-    if (!refusal.isEmpty()) {
-        QVERIFY(!decoded.isOk());
-        QCOMPARE(decoded.error(), refusal);
-        QCOMPARE(decoded.fault().kind, Fault::Kind::Unusable);
-        return;
-    }
-    QVERIFY2(decoded.isOk(), qPrintable(decoded.error()));
-    QCOMPARE(decoded.value().convertToFormat(QImage::Format_RGB32), shown);
+    verifyDecoded(ImageEx::decodeByContent(bytes), refusal, shown);
 }
 
 void TestImageEx::gifFrameWithItsOwnPaletteCoversItsScreen_data()
@@ -543,17 +548,10 @@ void TestImageEx::gifFrameWithItsOwnPaletteCoversItsScreen()
     QFETCH(QByteArray, gif);
     QFETCH(QImage, shown);
 
-    const Expected<QImage> decoded = ImageEx::decodeByContent(gif);
-    if (shown.isNull()) {
-        QVERIFY(!decoded.isOk());
-        QCOMPARE(decoded.error(),
-            QStringLiteral("the GIF picture's first frame, with a palette of its own, leaves part of its screen to a "
-                           "colour that is never read"));
-        QCOMPARE(decoded.fault().kind, Fault::Kind::Unusable);
-        return;
-    }
-    QVERIFY2(decoded.isOk(), qPrintable(decoded.error()));
-    QCOMPARE(decoded.value().convertToFormat(QImage::Format_RGB32), shown);
+    const QString neverRead = QStringLiteral(
+        "the GIF picture's first frame, with a palette of its own, leaves part of its screen to a colour that is "
+        "never read");
+    verifyDecoded(ImageEx::decodeByContent(gif), shown.isNull() ? neverRead : QString(), shown);
 }
 
 void TestImageEx::crop_data()
