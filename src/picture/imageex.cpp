@@ -14,7 +14,7 @@ namespace {
 // A canvas for the reader to draw on, cleared first: a reader that stops early leaves the rest
 // as it found it (a run-length encoded BMP that ends or jumps ahead), which, straight from the
 // allocator, is whatever memory the process held. A null image when the header does not tell
-// the size and format (GIF, WebP, ICO): those readers make a canvas of their own.
+// the size and format (GIF, WebP): the reader makes its own then, as some do anyway (ICO).
 QImage clearedCanvas(QSize size, QImage::Format format)
 {
     if (size.isEmpty() || format == QImage::Format_Invalid)
