@@ -2,11 +2,29 @@
 
 #include "httpclient.h"
 #include "pngencoder.h"
+#include "unreadpixels.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// A canvas for the reader to draw on, cleared first: a reader that stops early leaves the rest
+// as it found it (a run-length encoded BMP that ends or jumps ahead), which, straight from the
+// allocator, is whatever memory the process held. A null image when the header does not tell
+// the size and format (GIF, WebP): the reader makes its own then, as some do anyway (ICO).
+QImage clearedCanvas(QSize size, QImage::Format format)
+{
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        return QImage();
+    QImage canvas(size, format);
+    canvas.fill(Qt::white);
+    return canvas;
+}
+
+} // namespace
 
 void ImageEx::loadNetworkImage(
     const QString &url, QObject *context, Completion<bool> done, std::shared_ptr<const ReplaceableWork> work)
@@ -87,16 +105,23 @@ Expected<QImage> ImageEx::decodeByContent(const QByteArray &bytes)
     // reader's allocation limit stays as it is, so a decompression bomb is refused unread.
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    if (reader.format().isEmpty())
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
         return Expected<QImage>::ok(QImage());
     // The header is asked first, so a bomb is refused unread. Some formats' headers do not tell
     // the whole size (a GIF reports its first frame, then draws on its larger screen), so the
     // decoded picture is measured too.
     const Fault unusable { Fault::Kind::Unusable };
-    if (const std::optional<QString> refusal = refusalOfSize(reader.size()))
+    QSize size = reader.size();
+    // Qt's BMP reader gives the height of a picture stored top down as negative.
+    if (format == "bmp")
+        size.setHeight(qAbs(size.height()));
+    if (const std::optional<QString> refusal = refusalOfSize(size))
         return Expected<QImage>::fail(*refusal, unusable);
-    QImage image = reader.read();
-    if (image.isNull())
+    if (const std::optional<QString> refusal = UnreadPixels::refusal(format, bytes))
+        return Expected<QImage>::fail(*refusal, unusable);
+    QImage image = clearedCanvas(size, reader.imageFormat());
+    if (!reader.read(&image))
         return Expected<QImage>::fail(reader.errorString(), unusable);
     if (const std::optional<QString> refusal = refusalOfSize(image.size()))
         return Expected<QImage>::fail(*refusal, unusable);

@@ -65,7 +65,9 @@ public:
     Expected<DisplayImage> imageAsPng() const;
 
     // The decoding rule of loadNetworkImage: a null image when the bytes are of no recognised
-    // format, the codec's error when a recognised format does not decode or is too large.
+    // format, the codec's error when a recognised format does not decode or is too large, and
+    // why when its reader would show pixels it never wrote (UnreadPixels). The same bytes always
+    // give the same pixels.
     static Expected<QImage> decodeByContent(const QByteArray &bytes);
 
 private:
