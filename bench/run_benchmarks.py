@@ -94,6 +94,8 @@ def measure_all(launches, runs):
     collected.pipeline = attempt("picture pipeline", lambda: measures.picture_pipeline(launches, runs)) or []
     progress("place search")
     collected.places = attempt("place search", lambda: measures.place_search(launches, runs)) or {}
+    progress("message catalogues")
+    collected.catalogues = attempt("message catalogues", lambda: measures.message_catalog(launches, runs)) or []
     return collected
 
 

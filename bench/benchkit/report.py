@@ -33,6 +33,8 @@ class Collected:
         self.pipeline = []
         # bench_place_search's figures (measures.place_search), empty when it failed.
         self.places = {}
+        # bench_message_catalog's rows (measures.message_catalog), empty when it failed.
+        self.catalogues = []
         # Why a measure could not be taken on this machine at all.
         self.absent = {}
 
@@ -172,6 +174,11 @@ def _places(collected):
     ]
 
 
+def _catalogues(collected):
+    return [Row(f"message catalogue read: {name} ({size / MiB:.1f} MiB)", summary, "ms")
+            for name, size, summary in collected.catalogues] or [Row("message catalogue read", None, "ms")]
+
+
 def _storm(collected):
     storm = "resize storm (2 s, 120 sizes, RTT 50 ms)"
     return [Row(f"{storm}: {name}", collected.summary("storm", field, scale), unit)
@@ -228,4 +235,4 @@ def _frames(collected):
 
 def rows(collected):
     return _startup(collected) + _resources(collected) + _kept_folder(collected) + _pipeline(collected) \
-        + _places(collected) + _storm(collected) + _silent(collected) + _frames(collected)
+        + _places(collected) + _catalogues(collected) + _storm(collected) + _silent(collected) + _frames(collected)
