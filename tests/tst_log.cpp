@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(log.lines(), (QStringList { QStringLiteral("-> WARNING: loud"), QStringLiteral("-> Mask: loud") }));
     }
 
-    void loggableEscapesControlCharacters_data()
+    void loggableEscapesAndCutsAValue_data()
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("logged");
@@ -69,19 +69,7 @@ private Q_SLOTS:
         QTest::newRow("escape, NUL, line separator")
             << QStringLiteral("a\x1b[2Jb") + QChar(0) + QChar(0x2028) << QStringLiteral("a\\u001b[2Jb\\u0000\\u2028");
         QTest::newRow("Cyrillic stays") << QStringLiteral("Гусев") << QStringLiteral("Гусев");
-    }
-
-    void loggableEscapesControlCharacters()
-    {
-        QFETCH(QString, value);
-        QFETCH(QString, logged);
-        QCOMPARE(loggable(value), logged);
-    }
-
-    void loggableCutsALongValue_data()
-    {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("logged");
+        // A long value is cut, with its whole length.
         const QString most(200, u'a');
         QTest::newRow("200 characters") << most << most;
         QTest::newRow("201 characters") << most + u'b' << most + QStringLiteral("… (201 characters)");
@@ -96,7 +84,7 @@ private Q_SLOTS:
             << most.first(198) + QStringLiteral("😀") << most.first(198) + QStringLiteral("😀");
     }
 
-    void loggableCutsALongValue()
+    void loggableEscapesAndCutsAValue()
     {
         QFETCH(QString, value);
         QFETCH(QString, logged);
