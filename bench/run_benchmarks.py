@@ -96,6 +96,8 @@ def measure_all(launches, runs):
     collected.places = attempt("place search", lambda: measures.place_search(launches, runs)) or {}
     progress("numbers read off the picture")
     collected.reading = attempt("chart reading", lambda: measures.chart_reading(launches, runs)) or []
+    progress("message catalogues")
+    collected.catalogues = attempt("message catalogues", lambda: measures.message_catalog(launches, runs)) or []
     return collected
 
 

@@ -2,6 +2,7 @@
 #include "fakeclock.h"
 #include "jsontext.h"
 #include "logcapture.h"
+#include "standingfile.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -222,6 +223,22 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")),
             QStringList { QStringLiteral("-> WARNING: a damaged kept chart was removed: ") + path });
+    }
+
+    void keepingReplacesALinkNotWhatItPointsAt_data() { StandingFile::addRows(); }
+
+    void keepingReplacesALinkNotWhatItPointsAt()
+    {
+        QFETCH(QString, standing);
+        const QString path = chartPath(QStringLiteral("chart-339-241.bin"));
+        const StandingFile file(standing, path, m_dir->filePath(QStringLiteral("elsewhere")),
+            chartFile(R"({"col":"241","length":4,"loaded":1,"row":"339","run":"2025120600"})", "\x89PNG"));
+        QVERIFY(file.place());
+        ChartCache cache(folder(), m_clock);
+        const KeptChart kept = chartOf(QStringLiteral("339"), QStringLiteral("241"));
+        QVERIFY(cache.keep(kept).isOk());
+        verifySameChart(cache.find(QStringLiteral("339"), QStringLiteral("241")), kept);
+        file.verifyReplaced();
     }
 
     void placeNames_data()

@@ -154,6 +154,18 @@ private Q_SLOTS:
             << redirectingTo("./meteorogram_map_um.php?ntype=0u&row=x&col=241&lang=pl") << warsaw.latitude
             << warsaw.longitude << unusable << 0
             << noPoint + QStringLiteral("./meteorogram_map_um.php?ntype=0u&row=x&col=241&lang=pl");
+        // What the log quotes of a Location is read as UTF-8 and cut short.
+        const QByteArray map = "./meteorogram_map_um.php?ntype=0u&lang=";
+        QTest::newRow("301 with a Location in UTF-8")
+            << redirectingTo(map + QStringLiteral("пл").toUtf8()) << warsaw.latitude << warsaw.longitude << unusable
+            << 0 << noPoint + QString::fromUtf8(map) + QStringLiteral("пл");
+        QTest::newRow("301 with a Location not in UTF-8")
+            << redirectingTo(map + "p\xb3") << warsaw.latitude << warsaw.longitude << unusable << 0
+            << noPoint + QString::fromUtf8(map) + QStringLiteral("p\\xb3");
+        const QByteArray huge = map + QByteArray(100'000, 'x');
+        QTest::newRow("301 with a Location of 100 kB")
+            << redirectingTo(huge) << warsaw.latitude << warsaw.longitude << unusable << 0
+            << noPoint + QString::fromUtf8(huge.first(200)) + QStringLiteral("… (%1 bytes)").arg(huge.size());
         QTest::newRow("301 without a Location")
             << StandInServer::Handler([](const StandInRequest &) { return StandInResponse::status(301); })
             << warsaw.latitude << warsaw.longitude << unusable << 0 << noPoint;

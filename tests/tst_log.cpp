@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(log.lines(), (QStringList { QStringLiteral("-> WARNING: loud"), QStringLiteral("-> Mask: loud") }));
     }
 
-    void loggableEscapesControlCharacters_data()
+    void loggableEscapesAndCutsAValue_data()
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("logged");
@@ -69,13 +69,61 @@ private Q_SLOTS:
         QTest::newRow("escape, NUL, line separator")
             << QStringLiteral("a\x1b[2Jb") + QChar(0) + QChar(0x2028) << QStringLiteral("a\\u001b[2Jb\\u0000\\u2028");
         QTest::newRow("Cyrillic stays") << QStringLiteral("Гусев") << QStringLiteral("Гусев");
+        // A long value is cut, with its whole length.
+        const QString most(200, u'a');
+        QTest::newRow("200 characters") << most << most;
+        QTest::newRow("201 characters") << most + u'b' << most + QStringLiteral("… (201 characters)");
+        QTest::newRow("100,000 characters")
+            << QString(100'000, u'z') << QString(200, u'z') + QStringLiteral("… (100000 characters)");
+        // Neither an escape nor a character made of two UTF-16 units is cut in two.
+        QTest::newRow("an escape at the cap")
+            << most.first(199) + QStringLiteral("\n") << most.first(199) + QStringLiteral("… (200 characters)");
+        QTest::newRow("a surrogate pair at the cap")
+            << most.first(199) + QStringLiteral("😀") << most.first(199) + QStringLiteral("… (201 characters)");
+        QTest::newRow("a surrogate pair below the cap")
+            << most.first(198) + QStringLiteral("😀") << most.first(198) + QStringLiteral("😀");
     }
 
-    void loggableEscapesControlCharacters()
+    void loggableEscapesAndCutsAValue()
     {
         QFETCH(QString, value);
         QFETCH(QString, logged);
         QCOMPARE(loggable(value), logged);
+    }
+
+    void loggableReadsBytesAsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("ASCII") << QByteArray("./meteorogram_map_um.php?row=339")
+                               << QStringLiteral("./meteorogram_map_um.php?row=339");
+        QTest::newRow("Cyrillic") << QStringLiteral("?name=Гданьск").toUtf8() << QStringLiteral("?name=Гданьск");
+        QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << QStringLiteral("😀");
+        QTest::newRow("Latin-1") << QByteArray("Gda\xf1sk") << QStringLiteral("Gda\\xf1sk");
+        QTest::newRow("a stray continuation byte") << QByteArray("a\x80"
+                                                                 "b")
+                                                   << QStringLiteral("a\\x80b");
+        QTest::newRow("cut short") << QByteArray("a\xd0") << QStringLiteral("a\\xd0");
+        QTest::newRow("cut short before ASCII") << QByteArray("\xe2\x82z") << QStringLiteral("\\xe2\\x82z");
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QStringLiteral("\\xc0\\xaf");
+        QTest::newRow("overlong in three bytes") << QByteArray("\xe0\x80\xaf") << QStringLiteral("\\xe0\\x80\\xaf");
+        QTest::newRow("a surrogate") << QByteArray("\xed\xa0\x80") << QStringLiteral("\\xed\\xa0\\x80");
+        QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << QStringLiteral("\\xf4\\x90\\x80\\x80");
+        QTest::newRow("the last code") << QByteArray("\xf4\x8f\xbf\xbf") << QString::fromUcs4(U"\U0010FFFF", 1);
+        QTest::newRow("control characters")
+            << QByteArray("a\nb\x1b\xc2\x85\xe2\x80\xa8") << QStringLiteral("a\\nb\\u001b\\u0085\\u2028");
+        QTest::newRow("NUL") << QByteArray("a\0b", 3) << QStringLiteral("a\\u0000b");
+        QTest::newRow("100 KiB") << QByteArray(100 * 1024, 'x')
+                                 << QString(200, u'x') + QStringLiteral("… (102400 bytes)");
+        QTest::newRow("an escaped byte at the cap")
+            << QByteArray(198, 'x') + '\xff' << QString(198, u'x') + QStringLiteral("… (199 bytes)");
+    }
+
+    void loggableReadsBytesAsUtf8()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, logged);
+        QCOMPARE(loggable(QByteArrayView(value)), logged);
     }
 };
 

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void readsEitherByteOrder_data();
     void readsEitherByteOrder();
     void readsTheGazetteersRussianCatalogue();
+    void leavesOutAnEntryLongerThanAnyName_data();
+    void leavesOutAnEntryLongerThanAnyName();
     void refusesADamagedCatalogue_data();
     void refusesADamagedCatalogue();
     void refusesWhatIsNoCatalogueFile_data();
@@ -79,6 +81,47 @@ void TestMessageCatalog::readsTheGazetteersRussianCatalogue()
     QCOMPARE(catalog.value().translation("PL"), QStringLiteral("Польша"));
     QCOMPARE(catalog.value().translation("PL.82"), QStringLiteral("Поморское воеводство"));
     QCOMPARE(catalog.value().translation("RU.23"), QStringLiteral("Калининградская область"));
+}
+
+void TestMessageCatalog::leavesOutAnEntryLongerThanAnyName_data()
+{
+    QTest::addColumn<bool>("message"); // the long string is the message of the entry, not its translation
+    QTest::addColumn<QByteArray>("string");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("translation"); // empty: left out
+    const qsizetype longest = MessageCatalog::maxStringBytes;
+    const QByteArray name(longest, 'x');
+    const QString gdansk = QStringLiteral("Гданьск");
+    QTest::newRow("a translation as long as any is kept")
+        << false << name << QByteArray("3099434") << QString::fromLatin1(name);
+    QTest::newRow("a translation one byte longer") << false << name + 'x' << QByteArray("3099434") << QString();
+    QTest::newRow("a plural whose first form is as long as any")
+        << false << name + '\0' + QByteArray(5000, 'y') << QByteArray("3099434") << QString::fromLatin1(name);
+    QTest::newRow("a message as long as any is kept") << true << name << name << gdansk;
+    QTest::newRow("a message one byte longer") << true << name + 'x' << name + 'x' << QString();
+}
+
+// The entry of "3099434" is made to point at a long string put after the others.
+void TestMessageCatalog::leavesOutAnEntryLongerThanAnyName()
+{
+    QFETCH(bool, message);
+    QFETCH(QByteArray, string);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, translation);
+
+    QByteArray bytes = littleEndianCatalogue();
+    const quint32 at = quint32(bytes.size());
+    bytes += string;
+    // The first entry is the empty header; the second is "3099434".
+    const qsizetype entry
+        = qFromLittleEndian<quint32>(bytes.constData() + (message ? originalsAt : translationsAt)) + 8;
+    bytes = withNumber(withNumber(bytes, entry, quint32(string.size())), entry + 4, at);
+
+    const Expected<MessageCatalog> catalog = MessageCatalog::parse(bytes);
+    QVERIFY2(catalog.isOk(), qPrintable(catalog.error()));
+    QCOMPARE(catalog.value().translation(key), translation.isEmpty() ? std::nullopt : std::optional(translation));
+    QCOMPARE(catalog.value().size(), translation.isEmpty() ? 4 : 5);
+    QCOMPARE(catalog.value().translation("PL.82"), QStringLiteral("Поморское воеводство"));
 }
 
 void TestMessageCatalog::refusesADamagedCatalogue_data()

@@ -1,5 +1,6 @@
 #include "logcapture.h"
 #include "preferencesstore.h"
+#include "standingfile.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -231,6 +232,23 @@ private Q_SLOTS:
         store.setBool(QStringLiteral("adv"), true);
         QCOMPARE(readFile(path), QByteArray(R"({"prefs.adv":true})"));
         QVERIFY(QFileInfo::exists(path + QStringLiteral(".bad")));
+    }
+
+    void aSaveReplacesALinkNotWhatItPointsAt_data() { StandingFile::addRows(); }
+
+    // A link in the file's place is read through, but a save replaces the link itself.
+    void aSaveReplacesALinkNotWhatItPointsAt()
+    {
+        QFETCH(QString, standing);
+        const QString path = m_dir->filePath(QStringLiteral("data/preferences.json"));
+        const StandingFile file(
+            standing, path, m_dir->filePath(QStringLiteral("elsewhere")), R"({"prefs.city":"Гусев"})");
+        QVERIFY(file.place());
+        PreferencesStore store(path);
+        openAndWait(store);
+        store.setBool(QStringLiteral("adv"), true);
+        QVERIFY(readFile(path).endsWith(R"("prefs.adv":true})"));
+        file.verifyReplaced();
     }
 
     // The order of the members is kept whatever their number, each name at its first place.

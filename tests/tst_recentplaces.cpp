@@ -1,5 +1,6 @@
 #include "logcapture.h"
 #include "recentplaces.h"
+#include "standingfile.h"
 #include "testfiles.h"
 
 #include <QTemporaryDir>
@@ -150,6 +151,20 @@ private Q_SLOTS:
         recent.add(place(QStringLiteral("Далеко"), QStringLiteral("9999"), QStringLiteral("1")));
         QCOMPARE(namesOf(recent.places()), QStringList({ "Гусев", "Гданьск" }));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING: a place outside the grid")).size(), 1);
+    }
+
+    void aChoiceReplacesALinkNotWhatItPointsAt_data() { StandingFile::addRows(); }
+
+    void aChoiceReplacesALinkNotWhatItPointsAt()
+    {
+        QFETCH(QString, standing);
+        const StandingFile file(standing, m_path, m_dir->filePath(QStringLiteral("elsewhere")),
+            R"({"places":[{"col":"210","name":"Гданьск","row":"346"}]})");
+        QVERIFY(file.place());
+        RecentPlaces recent(m_path);
+        recent.add(place(QStringLiteral("Гусев"), QStringLiteral("339"), QStringLiteral("267")));
+        QVERIFY(readFile(m_path).startsWith(R"({"places":[{"col":"267","name":"Гусев","row":"339"})"));
+        file.verifyReplaced();
     }
 
 private:

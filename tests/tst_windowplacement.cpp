@@ -1,6 +1,7 @@
 #include "windowplacement.h"
 
 #include "logcapture.h"
+#include "standingfile.h"
 #include "testfiles.h"
 
 #include <QFile>
@@ -91,6 +92,27 @@ private Q_SLOTS:
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING: the window's placement in ")),
             QStringList { QStringLiteral("-> WARNING: the window's placement in %1 is ignored: not a regular file")
                               .arg(path()) });
+    }
+
+    void aSaveReplacesALinkNotWhatItPointsAt_data() { StandingFile::addRows(); }
+
+    void aSaveReplacesALinkNotWhatItPointsAt()
+    {
+        QFETCH(QString, standing);
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const StandingFile file(
+            standing, path(), outside.path(), R"({"x":10,"y":20,"width":400,"height":300,"maximized":false})");
+        QVERIFY(file.place());
+        QWindow window;
+        WindowPlacement placement(path());
+        placement.restore(&window);
+        const QRect placed(screen().topLeft() + QPoint(30, 40), QSize(500, 300));
+        window.setGeometry(placed);
+        placement.save();
+        QCOMPARE(describe(WindowPlacement::placementFor(readFile(path()), { screen() })),
+            QStringLiteral("500x300 at %1,%2").arg(placed.x()).arg(placed.y()));
+        file.verifyReplaced();
     }
 
     void restoredPlacements_data()

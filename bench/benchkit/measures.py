@@ -408,6 +408,21 @@ def chart_reading(launches, runs):
     return rows
 
 
+CATALOGUE_ROW = re.compile(r"^catalogue (.+) \((\d+) bytes, .*\): median ([\d.]+) min ([\d.]+) max ([\d.]+) ms$", re.M)
+
+
+def message_catalog(launches, runs):
+    """bench_message_catalog's rows: (catalogue, its size in bytes, wall-clock Summary in ms of a read)."""
+    program = os.path.join(launches.build_dir, "bench", "bench_message_catalog")
+    output = subprocess.run([program, "--runs", str(runs)], env=launches.environment(), capture_output=True,
+                            text=True, timeout=1200, check=True).stdout
+    rows = [(name, int(size), Summary(float(median), float(low), float(high)))
+            for name, size, median, low, high in CATALOGUE_ROW.findall(output)]
+    if not rows:
+        raise BenchError("bench_message_catalog printed no rows:\n" + output)
+    return rows
+
+
 PLACES_KEYSTROKE = re.compile(r"^keystroke: median ([\d.]+) min ([\d.]+) max ([\d.]+) ms over (\d+) towns$", re.M)
 PLACES_LOAD = re.compile(r"^load: first ([\d.]+) median ([\d.]+) min ([\d.]+) max ([\d.]+) ms$", re.M)
 PLACES_MEMORY = re.compile(r"^memory: rss (-?\d+) anonymous (-?\d+) kB added", re.M)

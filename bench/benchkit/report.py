@@ -36,6 +36,8 @@ class Collected:
         self.places = {}
         # bench_chart_reading's rows (measures.chart_reading), empty when it failed.
         self.reading = []
+        # bench_message_catalog's rows (measures.message_catalog), empty when it failed.
+        self.catalogues = []
         # Why a measure could not be taken on this machine at all.
         self.absent = {}
 
@@ -181,6 +183,11 @@ def _reading(collected):
             for name, size, summary, cpu, values in collected.reading] or [Row("numbers read off the picture", None, "ms")]
 
 
+def _catalogues(collected):
+    return [Row(f"message catalogue read: {name} ({size / MiB:.1f} MiB)", summary, "ms")
+            for name, size, summary in collected.catalogues] or [Row("message catalogue read", None, "ms")]
+
+
 def _storm(collected):
     storm = "resize storm (2 s, 120 sizes, RTT 50 ms)"
     return [Row(f"{storm}: {name}", collected.summary("storm", field, scale), unit)
@@ -237,4 +244,5 @@ def _frames(collected):
 
 def rows(collected):
     return _startup(collected) + _resources(collected) + _kept_folder(collected) + _pipeline(collected) \
-        + _places(collected) + _reading(collected) + _storm(collected) + _silent(collected) + _frames(collected)
+        + _places(collected) + _reading(collected) + _catalogues(collected) + _storm(collected) \
+        + _silent(collected) + _frames(collected)

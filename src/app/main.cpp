@@ -22,6 +22,9 @@
 
 #include <cstdio>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 Q_IMPORT_QML_PLUGIN(MeteogramPlugin)
 
@@ -82,6 +85,16 @@ int run(std::optional<OpenGLProbe> &probe, const std::optional<RendererChoice> &
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // glibc raises the size from which a block gets pages of its own to that of each large block
+    // freed (up to 32 MiB), and then leaves twice as much free in each thread's heap: once a
+    // picture, or an answer's 10 MB header that Qt reads whole before it drops the field, has
+    // been freed, later pictures come from the heaps and their free space stays resident (16 MiB
+    // more after 50 loads, 22 MiB with one such header, a minute later and after malloc_trim(0)
+    // alike). Fixed at glibc's own first threshold, a large block goes back as it is freed, for
+    // about 1 ms more per picture on a worker thread.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // Unless the environment asks for a renderer, OpenGL is asked for its renderer's name by a
     // child process, forked now while this process has a single thread.
     const std::optional<RendererChoice> askedRenderer = RendererChoice::asked(QProcessEnvironment::systemEnvironment());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -26,8 +27,12 @@ void debugPrint(LogCategory category, const QString &message);
 void reportUnhandledError(LogCategory category, const QString &error);
 
 // An outside value (an address, a template, a server's error text) as a log line may carry it:
-// control characters are escaped, so that no value can start a line of its own.
+// control characters are escaped, so that no value can start a line of its own, and a value
+// longer than 200 characters is cut there, with «…» and its whole length: "… (102400 characters)".
 QString loggable(const QString &value);
+// The same of bytes from outside (a header's value): read as UTF-8, each byte that is not part
+// of well-formed UTF-8 shown as \xNN; the length given is in bytes.
+QString loggable(QByteArrayView value);
 
 // The time stamp of debugPrintEx for the given microseconds since the epoch.
 QString formatLogTimestamp(qint64 micros);

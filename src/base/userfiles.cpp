@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,6 +54,31 @@ public:
 private:
     int m_fd;
 };
+
+// The new file's mode, bytes and time, and all of it on the disk before it takes the path: the
+// mode of a file the user alone may read whatever the umask, the time as asked.
+std::optional<QString> filled(int file, const QByteArray &text, std::optional<qint64> modifiedMs)
+{
+    if (fchmod(file, S_IRUSR | S_IWUSR) != 0)
+        return qt_error_string(errno);
+    for (qsizetype done = 0; done < text.size();) {
+        const ssize_t wrote = write(file, text.constData() + done, size_t(text.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0)
+            return qt_error_string(errno);
+        done += wrote;
+    }
+    if (modifiedMs) {
+        const timespec times[2]
+            = { { 0, UTIME_OMIT }, { time_t(*modifiedMs / 1000), long(*modifiedMs % 1000) * 1'000'000 } };
+        // When the file system refuses, the write's own time is close enough.
+        futimens(file, times);
+    }
+    if (fdatasync(file) != 0)
+        return qt_error_string(errno);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -109,22 +133,26 @@ bool makePrivateFolder(const QString &path)
     return QDir().mkdir(folder.absoluteFilePath(), ownerOnlyFolder) || QFileInfo(folder.absoluteFilePath()).isDir();
 }
 
-bool openPrivately(QSaveFile &file)
-{
-    // The mode of the temporary file, which the rename keeps; QSaveFile would copy that of the
-    // file it replaces, or make a new one readable by all.
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnlyFile);
-}
-
-std::optional<QString> writePrivately(const QString &path, const QByteArray &text)
+std::optional<QString> writePrivately(const QString &path, const QByteArray &text, std::optional<qint64> modifiedMs)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!makePrivateFolder(folder))
         return QStringLiteral("cannot make the folder %1").arg(folder);
-    QSaveFile file(path);
-    if (openPrivately(file) && file.write(text) == text.size() && file.commit())
-        return std::nullopt;
-    return file.errorString();
+    // Made anew beside it, where nothing can stand in its way (O_EXCL refuses a link put at that
+    // name), then renamed onto the path: a rename replaces whatever stands there, a link
+    // included, and never follows it. QSaveFile resolves a link and renames onto its target.
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int file = mkostemp(temporary.data(), O_CLOEXEC);
+    if (file < 0)
+        return qt_error_string(errno);
+    std::optional<QString> failure = filled(file, text, modifiedMs);
+    if (close(file) != 0 && errno != EINTR && !failure)
+        failure = qt_error_string(errno);
+    if (!failure && rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        failure = qt_error_string(errno);
+    if (failure)
+        unlink(temporary.constData());
+    return failure;
 }
 
 Expected<std::optional<QString>> keepAside(const QString &filePath, int copies)

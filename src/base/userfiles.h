@@ -7,8 +7,6 @@
 
 #include <optional>
 
-class QSaveFile;
-
 // The application's own files in the user's folders (settings, window placement, kept charts).
 // Anyone who can write there can put anything at their paths, so they are read only when they
 // are regular files and only up to a cap: a FIFO would hang the start, /dev/zero or a huge file
@@ -40,13 +38,13 @@ ReadResult readRegularFile(const QString &path, qint64 maxBytes);
 // folders that are there already keep their mode. True when the folder is there at the end.
 bool makePrivateFolder(const QString &path);
 
-// Opens the save file for writing, its file open to the user alone (0600) whatever the mode of
-// a file it replaces.
-bool openPrivately(QSaveFile &file);
-
-// Replaces the file at `path` whole with `text` (a crash leaves the old file or the new one),
-// private to the user in a private folder. Gives the error text when it failed.
-std::optional<QString> writePrivately(const QString &path, const QByteArray &text);
+// Replaces what stands at `path` with a new regular file holding `text`, open to the user alone
+// (0600) in a private folder; a crash leaves the old file or the new one. What stands there is
+// replaced, never written through: a symbolic link (dangling, or to a file, a FIFO, a device) is
+// itself replaced, and what it points at stays as it was. Given a time in ms since the epoch,
+// the new file carries it as its modification time. Gives the error text when it failed.
+std::optional<QString> writePrivately(
+    const QString &path, const QByteArray &text, std::optional<qint64> modifiedMs = std::nullopt);
 
 // Moves the file at `filePath` aside, out of the way of a new one, as <file>.bad; the `copies` - 1
 // damaged files before it each go one place back (<file>.bad.1, <file>.bad.2, ...) and the oldest

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -123,24 +122,9 @@ Outcome ChartCache::keep(const KeptChart &chart)
         return Outcome::fail(QStringLiteral("cannot make the folder %1").arg(m_folder));
 
     const QString path = _filePath(chart.row, chart.col);
-    const QByteArray text = chartFileText(chart);
-    QSaveFile file(path);
-    const auto failed
-        = [&](const QString &reason) { return Outcome::fail(QStringLiteral("cannot write %1: %2").arg(path, reason)); };
-    if (!UserFiles::openPrivately(file))
-        return failed(file.errorString());
-    // A write cut short by a full disk gives the bytes it wrote and no error text.
-    const qint64 wrote = file.write(text);
-    if (wrote != text.size())
-        return failed(wrote < 0 ? file.errorString()
-                                : QStringLiteral("only %1 of %2 bytes were written").arg(wrote).arg(text.size()));
-    if (!file.flush())
-        return failed(file.errorString());
-    // The use time, set once every byte is flushed (a later write would move it to the system's
-    // now); the rename keeps it. When the file system refuses, the write's own time is close enough.
-    file.setFileTime(QDateTime::fromMSecsSinceEpoch(m_clock.nowMillis()), QFileDevice::FileModificationTime);
-    if (!file.commit())
-        return failed(file.errorString());
+    // The use time is the file's modification time, which a find moves on without rewriting it.
+    if (const auto failure = UserFiles::writePrivately(path, chartFileText(chart), m_clock.nowMillis()))
+        return Outcome::fail(QStringLiteral("cannot write %1: %2").arg(path, *failure));
     _evictBeyondCapacity(QFileInfo(path).fileName());
     return Outcome::ok({});
 }

@@ -34,8 +34,9 @@ std::optional<int> wholeNumber(const QUrlQuery &query, const QString &name)
 
 Expected<GridPoint> pointIn(const Expected<HttpResponse> &answer)
 {
+    // Every failure's text is one the log may carry as it is: what came from outside is quoted.
     if (!answer.isOk())
-        return Expected<GridPoint>::failWith(answer);
+        return Expected<GridPoint>::fail(loggable(answer.error()), answer.fault());
     const HttpResponse &response = answer.value();
     if (response.status != 301) {
         return Expected<GridPoint>::fail(QStringLiteral("the search answered with status %1").arg(response.status),
@@ -45,7 +46,7 @@ Expected<GridPoint> pointIn(const Expected<HttpResponse> &answer)
     if (const std::optional<GridPoint> point = GridLookup::pointOf(location))
         return Expected<GridPoint>::ok(*point);
     return Expected<GridPoint>::fail(
-        QStringLiteral("the search's Location names no grid point: %1").arg(QString::fromLatin1(location)),
+        QStringLiteral("the search's Location names no grid point: %1").arg(loggable(QByteArrayView(location))),
         { Fault::Kind::Unusable });
 }
 
@@ -76,7 +77,7 @@ void GridLookup::find(const QUrl &serviceBase, GeoPosition position, QObject *co
 {
     const auto end = [done = std::move(done)](const Expected<GridPoint> &point) {
         if (!point.isOk())
-            warningPrintEx(lcNetwork, QStringLiteral("<!> The grid point was not found: ") + loggable(point.error()));
+            warningPrintEx(lcNetwork, QStringLiteral("<!> The grid point was not found: ") + point.error());
         done(point);
     };
     if (!position.isOnEarth()) {

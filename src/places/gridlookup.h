@@ -25,7 +25,8 @@ std::optional<GridPoint> pointOf(const QByteArray &location);
 // Asks the service, within the HTTP client's limits, and logs the request and any failure. Fails
 // with the request's own failure (no answer, a time limit), Fault::Kind::Status for any status but
 // 301, and Fault::Kind::Unusable for a 301 that names no grid point; a position that is not on
-// Earth is not sent and fails with Fault::Kind::Other. `done` is called later, in the context's
-// thread, unless the context goes first.
+// Earth is not sent and fails with Fault::Kind::Other. A failure's text is fit for a log line as
+// it is (the Location and any other outside text in it quoted by loggable()). `done` is called
+// later, in the context's thread, unless the context goes first.
 void find(const QUrl &serviceBase, GeoPosition position, QObject *context, Completion<GridPoint> done);
 } // namespace GridLookup

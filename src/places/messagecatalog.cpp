@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -42,8 +43,8 @@ public:
         return m_bigEndian ? qFromBigEndian<quint32>(where) : qFromLittleEndian<quint32>(where);
     }
 
-    // The string that the table entry at `at` describes (its length, then its offset), up to its
-    // first NUL: a plural's other forms follow it. None when any of it lies outside the bytes.
+    // The string that the table entry at `at` describes (its length, then its offset), whole:
+    // none when any of it lies outside the bytes.
     std::optional<QByteArrayView> string(quint64 at) const
     {
         const std::optional<quint32> length = number(at);
@@ -51,15 +52,26 @@ public:
         // 64-bit sums: two 32-bit numbers cannot wrap around.
         if (!length || !offset || quint64(*offset) + *length > quint64(m_bytes.size()))
             return std::nullopt;
-        const QByteArrayView whole = m_bytes.sliced(*offset, *length);
-        const qsizetype end = whole.indexOf('\0');
-        return end < 0 ? whole : whole.first(end);
+        return m_bytes.sliced(*offset, *length);
     }
 
 private:
     QByteArrayView m_bytes;
     bool m_bigEndian = false;
 };
+
+// The string up to its first NUL (a plural's other forms follow it), looking at no more than
+// one byte past the longest string kept; none when it is longer.
+std::optional<QByteArrayView> firstForm(QByteArrayView whole)
+{
+    const QByteArrayView head = whole.first(std::min(whole.size(), MessageCatalog::maxStringBytes + 1));
+    const qsizetype end = head.indexOf('\0');
+    if (end >= 0)
+        return head.first(end);
+    if (head.size() > MessageCatalog::maxStringBytes)
+        return std::nullopt;
+    return head;
+}
 
 Expected<MessageCatalog> damaged(const QString &why)
 {
@@ -111,8 +123,11 @@ Expected<MessageCatalog> MessageCatalog::parse(QByteArray bytes)
         const std::optional<QByteArrayView> translation = reader.string(translations + i * 8);
         if (!message || !translation)
             return damaged(QStringLiteral("message %1 lies outside the file").arg(i));
-        if (!message->isEmpty() && !translation->isEmpty())
-            catalog.m_translations.insert(*message, *translation);
+        const std::optional<QByteArrayView> key = firstForm(*message);
+        if (!key || key->isEmpty())
+            continue;
+        if (const std::optional<QByteArrayView> value = firstForm(*translation); value && !value->isEmpty())
+            catalog.m_translations.insert(*key, *value);
     }
     return Expected<MessageCatalog>::ok(std::move(catalog));
 }
