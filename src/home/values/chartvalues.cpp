@@ -51,5 +51,9 @@ void ChartValues::read(const DisplayImage &picture, const QString &runStamp)
         debugPrintEx(lcPicture, QStringLiteral("-> Values read: ") + readCount(m_reading));
         Q_EMIT changed();
     });
-    job->setFuture(QtConcurrent::run(&PictureReading::read, picture.image()));
+    // The job walks a copy of the pixels that it makes itself, in Qt's code: the picture it is
+    // handed was decoded on another worker and passed on through Qt's queue and thread pool, an
+    // order that ThreadSanitizer cannot see, and a read of every pixel of such memory would be
+    // taken for a race at each one. A copy costs a fraction of the reading.
+    job->setFuture(QtConcurrent::run([image = picture.image()] { return PictureReading::read(image.copy()); }));
 }
