@@ -18,8 +18,8 @@ ForecastLoad::ForecastLoad(MeteogramClient &client, City place, const HeldPictur
 void ForecastLoad::start(Completion<Forecast> done)
 {
     m_done = std::move(done);
-    const QString url = m_client.pageUrl(m_place.row, m_place.col);
-    // The row and column come from the stored settings: they never start a line of their own.
+    const QString url = m_client.pageUrl(m_place.point);
+    // The service's address can come from the environment: it never starts a line of its own.
     debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + loggable(url));
     m_work = m_client.askForPage(QUrl(url), this, [this](const Expected<HttpResponse> &answer) { onPage(answer); });
 }
@@ -92,7 +92,7 @@ void ForecastLoad::onPicture(const Expected<bool> &downloaded)
             return finish(Expected<Forecast>::failWith(cropped));
     }
     // The next load of this place starts from this picture, or from none when the answer held none.
-    m_client.m_held = HeldPicture { m_place.row, m_place.col, _picture, m_pictureSize, m_pictureLoadedMs };
+    m_client.m_held = HeldPicture { m_place, _picture, m_pictureSize, m_pictureLoadedMs };
     // A 200 answer that held no picture is no chart; after another status the held one shows.
     const Fault nothingHeld
         = downloaded.value() ? Fault { Fault::Kind::Unusable } : Fault { Fault::Kind::Status, _picture.lastStatus() };
@@ -109,8 +109,7 @@ void ForecastLoad::completeWithHeldPicture(Fault nothingHeld)
     forecast.runStamp = m_runStamp;
     forecast.cacheBuster = m_cacheBuster;
     forecast.pictureSize = m_pictureSize;
-    forecast.row = m_place.row;
-    forecast.col = m_place.col;
+    forecast.place = m_place;
     forecast.pictureBytes = _picture.heldBytes();
     forecast.loadedAtMs = m_pictureLoadedMs;
     finish(Expected<Forecast>::ok(std::move(forecast)));
@@ -128,8 +127,8 @@ QString ForecastLoad::_makeURL()
     return m_client.m_state.pictureUrlTemplate()
         .replace(QLatin1String("%ntype%"), MeteogramClient::ntype)
         .replace(QLatin1String("%fdate%"), m_runStamp)
-        .replace(QLatin1String("%row%"), m_place.row)
-        .replace(QLatin1String("%col%"), m_place.col)
+        .replace(QLatin1String("%row%"), m_place.point.rowText())
+        .replace(QLatin1String("%col%"), m_place.point.colText())
         .replace(QLatin1String("%lang%"), MeteogramClient::lang)
         .replace(QLatin1String("%dummy%"), m_cacheBuster);
 }

@@ -24,24 +24,24 @@ MeteogramClient::MeteogramClient(const ForecastState &state, QString serviceUrl,
 
 MeteogramClient::~MeteogramClient() = default;
 
-QString MeteogramClient::pageUrl(const QString &row, const QString &col) const
+QString MeteogramClient::pageUrl(const GridPoint &point) const
 {
     QString url
         = m_serviceUrl + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=%ntype%&row=%row%&col=%col%&lang=%lang%");
     return url.replace(QLatin1String("%ntype%"), ntype)
-        .replace(QLatin1String("%row%"), row)
-        .replace(QLatin1String("%col%"), col)
+        .replace(QLatin1String("%row%"), point.rowText())
+        .replace(QLatin1String("%col%"), point.colText())
         .replace(QLatin1String("%lang%"), lang);
 }
 
 void MeteogramClient::askPageAhead(const City &place)
 {
-    m_pageAhead = std::make_unique<RequestAhead>(QUrl(pageUrl(place.row, place.col)), maxPageBytes);
+    m_pageAhead = std::make_unique<RequestAhead>(QUrl(pageUrl(place.point)), maxPageBytes);
 }
 
 ForecastLoad *MeteogramClient::_getPage(QObject *owner, Completion<Forecast> done)
 {
-    const City place { m_state.cityName(), m_state.cityRow(), m_state.cityCol() };
+    const City &place = m_state.place();
     auto *load = new ForecastLoad(*this, place, heldFor(place), owner);
     load->start(std::move(done));
     return load;
@@ -49,9 +49,9 @@ ForecastLoad *MeteogramClient::_getPage(QObject *owner, Completion<Forecast> don
 
 HeldPicture MeteogramClient::heldFor(const City &place) const
 {
-    if (m_held && m_held->row == place.row && m_held->col == place.col)
+    if (m_held && m_held->place.point == place.point)
         return *m_held;
-    return { place.row, place.col, {}, {}, 0 };
+    return { place, {}, {}, 0 };
 }
 
 std::shared_ptr<ReplaceableWork> MeteogramClient::askForPage(
@@ -68,7 +68,7 @@ std::shared_ptr<ReplaceableWork> MeteogramClient::askForPage(
 
 void MeteogramClient::latestRun(QObject *caller, Completion<QString> done) const
 {
-    const QString url = pageUrl(m_state.cityRow(), m_state.cityCol());
+    const QString url = pageUrl(m_state.place().point);
     debugPrintEx(lcNetwork, QStringLiteral("-> checkRun(mainpage):  ") + loggable(url));
     HttpClient::get(
         QUrl(url), caller,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "citylist.h"
+#include "city.h"
 #include "expected.h"
 #include "forecast.h"
 #include "httpclient.h"
@@ -34,8 +34,7 @@ struct LatestLoad {
 // The picture that the latest load of a place ended with, its size before any crop, and when it
 // was downloaded: the next load of that place starts from it.
 struct HeldPicture {
-    QString row;
-    QString col;
+    City place;
     ImageEx picture;
     QSize pictureSize;
     qint64 loadedAtMs = 0;
@@ -73,13 +72,14 @@ private:
     static inline const QString ntype = QStringLiteral("0u");
     static inline const QString lang = QStringLiteral("en");
 
-    QString pageUrl(const QString &row, const QString &col) const;
+    QString pageUrl(const GridPoint &point) const;
     // The page's answer: the one asked for ahead when it is this address's, else a new request.
     // Gives the work that the request is part of, which the load's later requests join.
     std::shared_ptr<ReplaceableWork> askForPage(const QUrl &url, QObject *context, Completion<HttpResponse> done);
     // Why the picture may not be fetched from `url` (the start of the log line), or nothing.
     QString pictureAddressRefusal(const QUrl &url) const;
     // What a new load of `place` starts from: the picture the latest load of that place held.
+    // The picture is the grid point's, whatever name the place goes by.
     HeldPicture heldFor(const City &place) const;
 
     const ForecastState &m_state;
