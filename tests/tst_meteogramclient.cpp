@@ -80,8 +80,8 @@ private:
     // A load of the current place that is not started: its picture address as it would make it.
     QString pictureAddress()
     {
-        ForecastLoad load(*m_client, m_state->place(), {}, nullptr);
-        return load._makeURL();
+        const std::unique_ptr<ForecastLoad> load(m_client->makeLoad(nullptr));
+        return load->_makeURL();
     }
 
 private Q_SLOTS:

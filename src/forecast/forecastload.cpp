@@ -3,11 +3,15 @@
 #include "clock.h"
 #include "forecaststate.h"
 #include "log.h"
+#include "meteogramclient.h"
 #include "replaceablework.h"
 
-ForecastLoad::ForecastLoad(MeteogramClient &client, City place, const HeldPicture &held, QObject *owner)
+ForecastLoad::ForecastLoad(Service service, const ForecastState &state, const Clock &clock, City place,
+    const HeldPicture &held, QObject *owner)
     : QObject(owner)
-    , m_client(client)
+    , m_service(std::move(service))
+    , m_state(state)
+    , m_clock(clock)
     , m_place(std::move(place))
     , _picture(held.picture)
     , m_pictureSize(held.pictureSize)
@@ -18,10 +22,10 @@ ForecastLoad::ForecastLoad(MeteogramClient &client, City place, const HeldPictur
 void ForecastLoad::start(Completion<Forecast> done)
 {
     m_done = std::move(done);
-    const QString url = m_client.pageUrl(m_place.point);
+    const QString &url = m_service.pageUrl;
     // The service's address can come from the environment: it never starts a line of its own.
     debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + loggable(url));
-    m_work = m_client.askForPage(QUrl(url), this, [this](const Expected<HttpResponse> &answer) { onPage(answer); });
+    m_work = m_service.askForPage(QUrl(url), this, [this](const Expected<HttpResponse> &answer) { onPage(answer); });
 }
 
 void ForecastLoad::replace()
@@ -45,13 +49,13 @@ void ForecastLoad::onPage(const Expected<HttpResponse> &answer)
         return finish(Expected<Forecast>::failWith(body));
 
     m_runStamp = MeteogramClient::runStampOf(body.value());
-    m_client.m_latest.runStamp = m_runStamp;
+    Q_EMIT pageRead(m_runStamp);
 
     const QString url = _makeURL();
     debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + loggable(url));
     // The template can come from the update-info document: never let it reach a local file, nor
     // send the place and the chart in the clear when the service itself is reached over https.
-    const QString refusal = m_client.pictureAddressRefusal(QUrl(url));
+    const QString refusal = m_service.pictureAddressRefusal(QUrl(url));
     if (!refusal.isEmpty()) {
         const QString error = refusal + url;
         warningPrintEx(lcNetwork, QStringLiteral("<!> ") + loggable(error));
@@ -79,20 +83,19 @@ void ForecastLoad::onPicture(const Expected<bool> &downloaded)
     m_pictureSize = QSize(_picture.width(), _picture.height());
     debugPrintEx(
         lcPicture, QStringLiteral("-> Image size: %1x%2").arg(m_pictureSize.width()).arg(m_pictureSize.height()));
-    LatestLoad &latest = m_client.m_latest;
-    latest.pictureSize = m_pictureSize;
-    latest.lastLoadMs = m_client.m_clock.nowMillis();
+    const qint64 now = m_clock.nowMillis();
+    Q_EMIT pictureDownloaded(m_pictureSize, now);
     if (downloaded.value())
-        m_pictureLoadedMs = latest.lastLoadMs;
+        m_pictureLoadedMs = now;
 
     // A picture held on after a status other than 200 may have lost its band already.
-    if (m_client.m_state.advRemoved() && !_picture.headerRemoved()) {
+    if (m_state.advRemoved() && !_picture.headerRemoved()) {
         const Outcome cropped = _picture.imageCrop(_picture.width(), _picture.height());
         if (!cropped.isOk())
             return finish(Expected<Forecast>::failWith(cropped));
     }
     // The next load of this place starts from this picture, or from none when the answer held none.
-    m_client.m_held = HeldPicture { m_place, _picture, m_pictureSize, m_pictureLoadedMs };
+    Q_EMIT pictureHeld(HeldPicture { m_place, _picture, m_pictureSize, m_pictureLoadedMs });
     // A 200 answer that held no picture is no chart; after another status the held one shows.
     const Fault nothingHeld
         = downloaded.value() ? Fault { Fault::Kind::Unusable } : Fault { Fault::Kind::Status, _picture.lastStatus() };
@@ -122,13 +125,7 @@ void ForecastLoad::finish(Expected<Forecast> outcome)
 
 QString ForecastLoad::_makeURL()
 {
-    m_cacheBuster = QString::number(m_client.m_clock.nowMillis() / 1000);
-    m_client.m_latest.cacheBuster = m_cacheBuster;
-    return m_client.m_state.pictureUrlTemplate()
-        .replace(QLatin1String("%ntype%"), MeteogramClient::ntype)
-        .replace(QLatin1String("%fdate%"), m_runStamp)
-        .replace(QLatin1String("%row%"), m_place.point.rowText())
-        .replace(QLatin1String("%col%"), m_place.point.colText())
-        .replace(QLatin1String("%lang%"), MeteogramClient::lang)
-        .replace(QLatin1String("%dummy%"), m_cacheBuster);
+    m_cacheBuster = QString::number(m_clock.nowMillis() / 1000);
+    Q_EMIT pictureAddressMade(m_cacheBuster);
+    return m_service.pictureUrl(m_runStamp, m_place.point, m_cacheBuster);
 }

@@ -3,8 +3,8 @@
 #include "city.h"
 #include "expected.h"
 #include "forecast.h"
+#include "heldpicture.h"
 #include "httpclient.h"
-#include "imageex.h"
 #include "requestahead.h"
 
 #include <QObject>
@@ -20,7 +20,8 @@ class ForecastLoad;
 class ForecastState;
 class ReplaceableWork;
 
-// What the latest loads left behind, each value by the load that last reached its step: the run
+// What the latest loads left behind, each value by the load that last reached its step (the client
+// records each as the load tells it, so that nothing else writes them): the run
 // stamp of the latest page that answered 200, the latest picture address's cache buster, and the
 // size of the latest downloaded picture (before any crop) with the time its download ended.
 struct LatestLoad {
@@ -31,18 +32,10 @@ struct LatestLoad {
     qint64 lastLoadMs = 0;
 };
 
-// The picture that the latest load of a place ended with, its size before any crop, and when it
-// was downloaded: the next load of that place starts from it.
-struct HeldPicture {
-    City place;
-    ImageEx picture;
-    QSize pictureSize;
-    qint64 loadedAtMs = 0;
-};
-
 // The client of the meteogram service: its addresses, the page asked for before the first load,
 // the latest run, and what the latest loads left behind. Each forecast load is an object of its
-// own (ForecastLoad), so loads that overlap share nothing but the values they leave here.
+// own (ForecastLoad), so loads that overlap share nothing but the values they tell it, which it
+// keeps here.
 class MeteogramClient : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +45,8 @@ public:
     // One forecast load of the current place, a child of `owner`: `done` is called when it ends.
     // It ends, without calling `done`, when `owner` goes first.
     ForecastLoad *_getPage(QObject *owner, Completion<Forecast> done);
+    // A load of the current place as _getPage makes it, not started yet.
+    ForecastLoad *makeLoad(QObject *owner);
     // Asks for the page of `place` now, before any load, and logs nothing: the next load, when
     // it is of that place, takes this answer instead of asking again (and logs its request).
     void askPageAhead(const City &place);
@@ -66,13 +61,13 @@ public:
     const LatestLoad &latest() const { return m_latest; }
 
 private:
-    friend class ForecastLoad;
-
     // The model's type and the language of the texts on the picture, in every address.
     static inline const QString ntype = QStringLiteral("0u");
     static inline const QString lang = QStringLiteral("en");
 
     QString pageUrl(const GridPoint &point) const;
+    // The picture's address from the current template.
+    QString pictureUrl(const QString &runStamp, const GridPoint &point, const QString &cacheBuster) const;
     // The page's answer: the one asked for ahead when it is this address's, else a new request.
     // Gives the work that the request is part of, which the load's later requests join.
     std::shared_ptr<ReplaceableWork> askForPage(const QUrl &url, QObject *context, Completion<HttpResponse> done);
