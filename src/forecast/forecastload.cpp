@@ -4,6 +4,7 @@
 #include "forecaststate.h"
 #include "log.h"
 #include "meteogramclient.h"
+#include "picturedownload.h"
 #include "replaceablework.h"
 
 ForecastLoad::ForecastLoad(Service service, const ForecastState &state, const Clock &clock, City place,
@@ -61,8 +62,8 @@ void ForecastLoad::onPage(const Expected<HttpResponse> &answer)
         warningPrintEx(lcNetwork, QStringLiteral("<!> ") + loggable(error));
         return finish(Expected<Forecast>::fail(error));
     }
-    _picture.loadNetworkImage(
-        url, this, [this](const Expected<bool> &downloaded) { onPicture(downloaded); }, m_work);
+    PictureDownload::loadNetworkImage(
+        url, this, [this](const Expected<PictureDownload::Answer> &answer) { onPicture(answer); }, m_work);
 }
 
 Fault ForecastLoad::afterPage(Fault fault) const
@@ -71,13 +72,17 @@ Fault ForecastLoad::afterPage(Fault fault) const
     return Forecast::runTimeOf(m_runStamp) ? fault : Fault { Fault::Kind::NoRun };
 }
 
-void ForecastLoad::onPicture(const Expected<bool> &downloaded)
+void ForecastLoad::onPicture(const Expected<PictureDownload::Answer> &answer)
 {
-    if (!downloaded.isOk()) {
-        warningPrintEx(
-            lcPicture, QStringLiteral("<!> The picture could not be loaded: ") + loggable(downloaded.error()));
-        return finish(Expected<Forecast>::fail(downloaded.error(), afterPage(downloaded.fault())));
+    if (!answer.isOk()) {
+        warningPrintEx(lcPicture, QStringLiteral("<!> The picture could not be loaded: ") + loggable(answer.error()));
+        return finish(Expected<Forecast>::fail(answer.error(), afterPage(answer.fault())));
     }
+    // A 200 answer replaces the held picture, with none when it held none; any other keeps it.
+    const int status = answer.value().status;
+    const bool downloaded = status == 200;
+    if (downloaded)
+        _picture = answer.value().picture;
 
     // The size before any crop, whether the picture is new or held on from an earlier load.
     m_pictureSize = QSize(_picture.width(), _picture.height());
@@ -85,7 +90,7 @@ void ForecastLoad::onPicture(const Expected<bool> &downloaded)
         lcPicture, QStringLiteral("-> Image size: %1x%2").arg(m_pictureSize.width()).arg(m_pictureSize.height()));
     const qint64 now = m_clock.nowMillis();
     Q_EMIT pictureDownloaded(m_pictureSize, now);
-    if (downloaded.value())
+    if (downloaded)
         m_pictureLoadedMs = now;
 
     // A picture held on after a status other than 200 may have lost its band already.
@@ -97,8 +102,7 @@ void ForecastLoad::onPicture(const Expected<bool> &downloaded)
     // The next load of this place starts from this picture, or from none when the answer held none.
     Q_EMIT pictureHeld(HeldPicture { m_place, _picture, m_pictureSize, m_pictureLoadedMs });
     // A 200 answer that held no picture is no chart; after another status the held one shows.
-    const Fault nothingHeld
-        = downloaded.value() ? Fault { Fault::Kind::Unusable } : Fault { Fault::Kind::Status, _picture.lastStatus() };
+    const Fault nothingHeld = downloaded ? Fault { Fault::Kind::Unusable } : Fault { Fault::Kind::Status, status };
     completeWithHeldPicture(afterPage(nothingHeld));
 }
 

@@ -5,6 +5,7 @@
 #include "forecast.h"
 #include "heldpicture.h"
 #include "httpclient.h"
+#include "picturedownload.h"
 
 #include <QObject>
 #include <QSize>
@@ -71,7 +72,7 @@ Q_SIGNALS:
 
 private:
     void onPage(const Expected<HttpResponse> &answer);
-    void onPicture(const Expected<bool> &downloaded);
+    void onPicture(const Expected<PictureDownload::Answer> &answer);
     // Ends the load with the held picture, or with `nothingHeld` when there is none.
     void completeWithHeldPicture(Fault nothingHeld);
     // How a failure after a 200 page is told: as the page's missing run when it had none.

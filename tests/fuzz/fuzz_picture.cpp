@@ -3,6 +3,7 @@
 // decodes to exactly the pixels that were kept.
 #include "imageex.h"
 #include "myhttpoverrides.h"
+#include "picturedownload.h"
 #include "quietlog.h"
 
 #include <QCoreApplication>
@@ -87,16 +88,16 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     currentBody = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
-    ImageEx holder;
     QObject context;
-    std::optional<Expected<bool>> loaded;
-    holder.loadNetworkImage(QStringLiteral("http://picture.invalid/mgram_pict.php"), &context,
-        [&loaded](Expected<bool> outcome) { loaded = std::move(outcome); });
+    std::optional<Expected<PictureDownload::Answer>> loaded;
+    PictureDownload::loadNetworkImage(QStringLiteral("http://picture.invalid/mgram_pict.php"), &context,
+        [&loaded](Expected<PictureDownload::Answer> outcome) { loaded = std::move(outcome); });
     while (!loaded)
         QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!loaded->isOk() || holder.width() == 0)
+    if (!loaded->isOk() || loaded->value().picture.width() == 0)
         return 0;
+    ImageEx holder = loaded->value().picture;
     if (holder.width() > ImageEx::largestPicture.width() || holder.height() > ImageEx::largestPicture.height())
         std::abort();
 
