@@ -20,10 +20,10 @@ class ForecastLoad;
 class ForecastState;
 class ReplaceableWork;
 
-// What the latest loads left behind, each value by the load that last reached its step (the client
-// records each as the load tells it, so that nothing else writes them): the run
-// stamp of the latest page that answered 200, the latest picture address's cache buster, and the
-// size of the latest downloaded picture (before any crop) with the time its download ended.
+// What the latest loads left behind, each value by the load that last reached its step (the
+// client records each as the load tells it, so that nothing else writes them): the run stamp of
+// the latest page that answered 200, the latest picture address's cache buster, and the size of
+// the latest downloaded picture (before any crop) with the time its download ended.
 struct LatestLoad {
     QString runStamp;
     QString cacheBuster;
