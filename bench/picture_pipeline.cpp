@@ -14,6 +14,7 @@
 #include "displayimageprovider.h"
 #include "imageex.h"
 #include "meteogramstandin.h"
+#include "picturedownload.h"
 #include "standinserver.h"
 
 #include <QBuffer>
@@ -70,13 +71,14 @@ void loadOrDie(ImageEx &holder, const QString &url)
 {
     QObject owner;
     QEventLoop loop;
-    std::optional<Expected<bool>> outcome;
-    holder.loadNetworkImage(url, &owner, [&](Expected<bool> loaded) {
+    std::optional<Expected<PictureDownload::Answer>> outcome;
+    PictureDownload::loadNetworkImage(url, &owner, [&](Expected<PictureDownload::Answer> loaded) {
         outcome = std::move(loaded);
         loop.quit();
     });
     loop.exec();
-    if (!orDie(*outcome, "load"))
+    holder = orDie(*outcome, "load").picture;
+    if (holder.width() == 0)
         qFatal("load: the picture was not decoded");
 }
 

@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     const qint64 anonymousAfter = statusKilobytes("RssAnon:");
     const qsizetype towns = gazetteer->towns().size();
 
-    PlaceSearch search({ { QStringLiteral("Калининград"), QStringLiteral("339"), QStringLiteral("241") } });
+    PlaceSearch search({ City { QStringLiteral("Калининград"), { 339, 241 } } });
     search.setGazetteer(gazetteer);
     std::printf("%-28s %7s %9s %9s %9s   (ms)\n", "text", "found", "median", "min", "max");
     QList<double> everyKeystroke;

@@ -20,9 +20,9 @@ namespace {
 // Bytes as a PNG begins: a NUL, a CR LF and a lone LF, which text handling would change.
 const QByteArray samplePicture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 
-KeptChart chartOf(const QString &row, const QString &col, const QByteArray &picture = samplePicture)
+KeptChart chartOf(GridPoint point, const QByteArray &picture = samplePicture)
 {
-    return KeptChart { row, col, QStringLiteral("2025120606"), 1'765'000'123'456, picture };
+    return KeptChart { point, QStringLiteral("2025120606"), 1'765'000'123'456, picture };
 }
 
 // A chart file as it stands on disk: the version line, the header line, the picture.
@@ -34,8 +34,7 @@ QByteArray chartFile(const QByteArray &header, const QByteArray &picture)
 void verifySameChart(const std::optional<KeptChart> &found, const KeptChart &expected)
 {
     QVERIFY(found);
-    QCOMPARE(found->row, expected.row);
-    QCOMPARE(found->col, expected.col);
+    QCOMPARE(found->point, expected.point);
     QCOMPARE(found->runStamp, expected.runStamp);
     QCOMPARE(found->loadedAtMs, expected.loadedAtMs);
     QCOMPARE(found->picture, expected.picture);
@@ -91,7 +90,7 @@ private Q_SLOTS:
 
     void keptChartComesBackWhole()
     {
-        const KeptChart kept = chartOf(QStringLiteral("339"), QStringLiteral("241"));
+        const KeptChart kept = chartOf({ 339, 241 });
         QVERIFY(ChartCache(folder(), m_clock).keep(kept).isOk());
         // The stored form, which later versions read or knowingly drop.
         QCOMPARE(readFile(chartPath(QStringLiteral("chart-339-241.bin"))),
@@ -104,49 +103,49 @@ private Q_SLOTS:
 
         // The next run reads it.
         ChartCache later(folder(), m_clock);
-        verifySameChart(later.find(QStringLiteral("339"), QStringLiteral("241")), kept);
-        QVERIFY(!later.find(QStringLiteral("339"), QStringLiteral("24")));
-        QVERIFY(!later.find(QStringLiteral("33"), QStringLiteral("9241")));
+        verifySameChart(later.find({ 339, 241 }), kept);
+        QVERIFY(!later.find({ 339, 24 }));
+        QVERIFY(!later.find({ 241, 339 }));
     }
 
     void keepingAgainReplacesThePlacesChart()
     {
         ChartCache cache(folder(), m_clock);
-        QVERIFY(cache.keep(chartOf(QStringLiteral("339"), QStringLiteral("241"))).isOk());
+        QVERIFY(cache.keep(chartOf({ 339, 241 })).isOk());
         // Shorter than the first: nothing of the first may stay behind it.
-        KeptChart newer = chartOf(QStringLiteral("339"), QStringLiteral("241"), "\x89PNG");
+        KeptChart newer = chartOf({ 339, 241 }, "\x89PNG");
         newer.runStamp = QStringLiteral("2025120612");
         newer.loadedAtMs += 6 * 3600 * 1000;
         QVERIFY(cache.keep(newer).isOk());
         QCOMPARE(filesInFolder(), QStringList { QStringLiteral("chart-339-241.bin") });
-        verifySameChart(cache.find(QStringLiteral("339"), QStringLiteral("241")), newer);
+        verifySameChart(cache.find({ 339, 241 }), newer);
     }
 
     void leastRecentlyUsedPlaceGoesFirst()
     {
         ChartCache cache(folder(), m_clock, 3);
-        const auto keep = [&](const QString &place) {
+        const auto keep = [&](int place) {
             m_clock.advanceMillis(1000);
-            return cache.keep(chartOf(place, place)).isOk();
+            return cache.keep(chartOf({ place, place })).isOk();
         };
-        QVERIFY(keep(QStringLiteral("1")));
-        QVERIFY(keep(QStringLiteral("2")));
-        QVERIFY(keep(QStringLiteral("3")));
+        QVERIFY(keep(1));
+        QVERIFY(keep(2));
+        QVERIFY(keep(3));
         QCOMPARE(filesInFolder(),
             QStringList(
                 { QStringLiteral("chart-1-1.bin"), QStringLiteral("chart-2-2.bin"), QStringLiteral("chart-3-3.bin") }));
 
         // A find is a use: the oldest kept place is now the least recently used one.
         m_clock.advanceMillis(1000);
-        QVERIFY(cache.find(QStringLiteral("1"), QStringLiteral("1")));
-        QVERIFY(keep(QStringLiteral("4")));
+        QVERIFY(cache.find({ 1, 1 }));
+        QVERIFY(keep(4));
         QCOMPARE(filesInFolder(),
             QStringList(
                 { QStringLiteral("chart-1-1.bin"), QStringLiteral("chart-3-3.bin"), QStringLiteral("chart-4-4.bin") }));
 
         // So is keeping a place again.
-        QVERIFY(keep(QStringLiteral("3")));
-        QVERIFY(keep(QStringLiteral("5")));
+        QVERIFY(keep(3));
+        QVERIFY(keep(5));
         QCOMPARE(filesInFolder(),
             QStringList(
                 { QStringLiteral("chart-3-3.bin"), QStringLiteral("chart-4-4.bin"), QStringLiteral("chart-5-5.bin") }));
@@ -179,6 +178,8 @@ private Q_SLOTS:
         QTest::newRow("length as text") << chartFile(header(QStringLiteral("length"), QStringLiteral("4")), picture);
         QTest::newRow("another row") << chartFile(header(QStringLiteral("row"), QStringLiteral("340")), picture);
         QTest::newRow("another col") << chartFile(header(QStringLiteral("col"), QStringLiteral("24")), picture);
+        QTest::newRow("a row that is no number")
+            << chartFile(header(QStringLiteral("row"), QStringLiteral("33x")), picture);
         QTest::newRow("picture cut short") << chartFile(header(QStringLiteral("length"), 5), picture);
         QTest::newRow("bytes after the picture") << chartFile(header(QStringLiteral("length"), 3), picture);
         QTest::newRow("no picture") << chartFile(header(QStringLiteral("length"), 0), QByteArray());
@@ -191,7 +192,7 @@ private Q_SLOTS:
         writeFile(path, content);
 
         LogCapture log;
-        QVERIFY(!ChartCache(folder(), m_clock).find(QStringLiteral("339"), QStringLiteral("241")));
+        QVERIFY(!ChartCache(folder(), m_clock).find({ 339, 241 }));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")),
             QStringList { QStringLiteral("-> WARNING: a damaged kept chart was removed: ") + path });
@@ -219,7 +220,7 @@ private Q_SLOTS:
         }
 
         LogCapture log;
-        QVERIFY(!ChartCache(folder(), m_clock).find(QStringLiteral("339"), QStringLiteral("241")));
+        QVERIFY(!ChartCache(folder(), m_clock).find({ 339, 241 }));
         QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")),
             QStringList { QStringLiteral("-> WARNING: a damaged kept chart was removed: ") + path });
@@ -235,39 +236,35 @@ private Q_SLOTS:
             chartFile(R"({"col":"241","length":4,"loaded":1,"row":"339","run":"2025120600"})", "\x89PNG"));
         QVERIFY(file.place());
         ChartCache cache(folder(), m_clock);
-        const KeptChart kept = chartOf(QStringLiteral("339"), QStringLiteral("241"));
+        const KeptChart kept = chartOf({ 339, 241 });
         QVERIFY(cache.keep(kept).isOk());
-        verifySameChart(cache.find(QStringLiteral("339"), QStringLiteral("241")), kept);
+        verifySameChart(cache.find({ 339, 241 }), kept);
         file.verifyReplaced();
     }
 
     void placeNames_data()
     {
-        QTest::addColumn<QString>("row");
-        QTest::addColumn<QString>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
         QTest::addColumn<QByteArray>("picture");
         QTest::addColumn<QString>("fileName"); // empty: refused
-        QTest::newRow("10 digits") << QStringLiteral("0123456789") << QStringLiteral("1") << samplePicture
-                                   << QStringLiteral("chart-0123456789-1.bin");
-        QTest::newRow("11 digits") << QStringLiteral("12345678901") << QStringLiteral("1") << samplePicture
-                                   << QString();
-        QTest::newRow("empty row") << QString() << QStringLiteral("241") << samplePicture << QString();
-        QTest::newRow("a letter") << QStringLiteral("12a") << QStringLiteral("241") << samplePicture << QString();
-        QTest::newRow("a way up") << QStringLiteral("../x") << QStringLiteral("241") << samplePicture << QString();
-        QTest::newRow("a slash") << QStringLiteral("339") << QStringLiteral("1/2") << samplePicture << QString();
-        QTest::newRow("other digits") << QStringLiteral("339") << QStringLiteral("٢٤١") << samplePicture << QString();
-        QTest::newRow("no picture") << QStringLiteral("339") << QStringLiteral("241") << QByteArray() << QString();
+        QTest::newRow("the grid's first point") << 0 << 0 << samplePicture << QStringLiteral("chart-0-0.bin");
+        QTest::newRow("the grid's last point") << 615 << 447 << samplePicture << QStringLiteral("chart-615-447.bin");
+        QTest::newRow("one row past the grid") << 616 << 0 << samplePicture << QString();
+        QTest::newRow("one column past the grid") << 0 << 448 << samplePicture << QString();
+        QTest::newRow("a negative row") << -1 << 241 << samplePicture << QString();
+        QTest::newRow("no picture") << 339 << 241 << QByteArray() << QString();
     }
 
-    // Row and column become the file's name: anything but 1 to 10 ASCII digits writes nothing at
-    // all, not even the folder.
+    // Row and column become the file's name: a point outside the grid writes nothing at all, not
+    // even the folder.
     void placeNames()
     {
-        QFETCH(QString, row);
-        QFETCH(QString, col);
+        QFETCH(int, row);
+        QFETCH(int, col);
         QFETCH(QByteArray, picture);
         QFETCH(QString, fileName);
-        const Outcome kept = ChartCache(folder(), m_clock).keep(chartOf(row, col, picture));
+        const Outcome kept = ChartCache(folder(), m_clock).keep(chartOf({ row, col }, picture));
         QCOMPARE(kept.isOk(), !fileName.isEmpty());
         if (fileName.isEmpty()) {
             QVERIFY(!kept.error().isEmpty());
@@ -291,9 +288,9 @@ private Q_SLOTS:
         }
 
         ChartCache cache(folder(), m_clock, 2);
-        for (const QString &place : { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }) {
+        for (const int place : { 1, 2, 3 }) {
             m_clock.advanceMillis(1000);
-            QVERIFY(cache.keep(chartOf(place, place)).isOk());
+            QVERIFY(cache.keep(chartOf({ place, place })).isOk());
         }
         QStringList expected
             = foreign + QStringList { QStringLiteral("chart-2-2.bin"), QStringLiteral("chart-3-3.bin") };
@@ -308,8 +305,7 @@ private Q_SLOTS:
     {
         const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
         writeFile(blocker, "not a folder");
-        const Outcome kept = ChartCache(blocker + QStringLiteral("/charts"), m_clock)
-                                 .keep(chartOf(QStringLiteral("339"), QStringLiteral("241")));
+        const Outcome kept = ChartCache(blocker + QStringLiteral("/charts"), m_clock).keep(chartOf({ 339, 241 }));
         QVERIFY(!kept.isOk());
         QVERIFY2(kept.error().contains(blocker), qPrintable(kept.error()));
         QCOMPARE(readFile(blocker), QByteArray("not a folder"));
@@ -328,10 +324,10 @@ private Q_SLOTS:
         if (!fullDisk && geteuid() == 0)
             QSKIP("root writes into a folder whatever its mode says");
         ChartCache cache(folder(), m_clock);
-        const KeptChart earlier = chartOf(QStringLiteral("339"), QStringLiteral("241"));
+        const KeptChart earlier = chartOf({ 339, 241 });
         QVERIFY(cache.keep(earlier).isOk());
 
-        const KeptChart later = chartOf(QStringLiteral("339"), QStringLiteral("241"), QByteArray(256 * 1024, 'x'));
+        const KeptChart later = chartOf({ 339, 241 }, QByteArray(256 * 1024, 'x'));
         std::optional<FileSizeLimit> limit;
         if (fullDisk)
             limit.emplace(64 * 1024);
@@ -347,7 +343,7 @@ private Q_SLOTS:
             qPrintable(kept.error()));
         // No half-written file is left beside it either.
         QCOMPARE(filesInFolder(), QStringList { QStringLiteral("chart-339-241.bin") });
-        verifySameChart(cache.find(QStringLiteral("339"), QStringLiteral("241")), earlier);
+        verifySameChart(cache.find({ 339, 241 }), earlier);
     }
 };
 

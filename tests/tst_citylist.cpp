@@ -113,26 +113,30 @@ private Q_SLOTS:
     void choice_data()
     {
         QTest::addColumn<QByteArray>("entry");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("three strings") << QByteArray(R"({"name":"Гусев","row":"342","col":"271","x":1})") << true;
-        QTest::newRow("row a number") << QByteArray(R"({"name":"Гусев","row":342,"col":"271"})") << false;
-        QTest::newRow("col missing") << QByteArray(R"({"name":"Гусев","row":"342"})") << false;
-        QTest::newRow("name null") << QByteArray(R"({"name":null,"row":"342","col":"271"})") << false;
+        QTest::addColumn<QString>("error"); // how the refusal begins; empty: chosen
+        const QString notStrings = QStringLiteral("a city's name, row and col must be strings: {");
+        const QString noPoint = QStringLiteral("a city's row and col must name a point of the grid: {");
+        QTest::newRow("three strings") << QByteArray(R"({"name":"Гусев","row":"342","col":"271","x":1})") << QString();
+        QTest::newRow("zeros in front") << QByteArray(R"({"name":"Гусев","row":"0342","col":"271"})") << QString();
+        QTest::newRow("row a number") << QByteArray(R"({"name":"Гусев","row":342,"col":"271"})") << notStrings;
+        QTest::newRow("col missing") << QByteArray(R"({"name":"Гусев","row":"342"})") << notStrings;
+        QTest::newRow("name null") << QByteArray(R"({"name":null,"row":"342","col":"271"})") << notStrings;
+        QTest::newRow("row past the grid") << QByteArray(R"({"name":"Гусев","row":"616","col":"271"})") << noPoint;
+        QTest::newRow("col past the grid") << QByteArray(R"({"name":"Гусев","row":"342","col":"448"})") << noPoint;
+        QTest::newRow("row with a letter") << QByteArray(R"({"name":"Гусев","row":"34a","col":"271"})") << noPoint;
+        QTest::newRow("empty col") << QByteArray(R"({"name":"Гусев","row":"342","col":""})") << noPoint;
     }
 
     void choice()
     {
         QFETCH(QByteArray, entry);
-        QFETCH(bool, ok);
+        QFETCH(QString, error);
         const Expected<City> city = CityList::choice(QJsonDocument::fromJson(entry).object());
-        QCOMPARE(city.isOk(), ok);
-        if (ok) {
-            QCOMPARE(city.value().name, QStringLiteral("Гусев"));
-            QCOMPARE(city.value().row, QStringLiteral("342"));
-            QCOMPARE(city.value().col, QStringLiteral("271"));
-        } else {
-            QVERIFY(city.error().startsWith(QStringLiteral("a city's name, row and col must be strings: {")));
-        }
+        QCOMPARE(city.isOk(), error.isEmpty());
+        if (city.isOk())
+            QCOMPARE(city.value(), (City { QStringLiteral("Гусев"), { 342, 271 } }));
+        else
+            QVERIFY2(city.error().startsWith(error), qPrintable(city.error()));
     }
 };
 

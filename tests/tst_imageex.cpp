@@ -1,26 +1,19 @@
 #include "displayimage.h"
 #include "displayimageprovider.h"
 #include "imageex.h"
-#include "standinserver.h"
 #include "testfiles.h"
-#include "testtls.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QTcpServer>
 #include <QtEndian>
 #include <QtTest>
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
 
 #include <zlib.h>
 
 namespace {
-
-enum Server { Plain, Tls, Closed };
-enum Ending { Decoded, NotDecoded, Failed };
 
 // Two flat halves: colours that survive lossy codecs, and a left-right order a flip would break.
 QImage halves(QSize size, QColor left, QColor right)
@@ -200,26 +193,26 @@ bool looksLike(const QImage &actual, const QImage &expected)
     return true;
 }
 
-bool decodedAPicture(const std::optional<Expected<bool>> &outcome)
+// The picture that a PNG of `image` holds; the test fails when it does not decode.
+ImageEx decodedPng(const QImage &image)
 {
-    return outcome && outcome->isOk() && outcome->value();
+    const Expected<ImageEx> decoded = ImageEx::decoded(encoded(image, "png"));
+    if (!decoded.isOk())
+        qFatal("the PNG fixture does not decode: %s", qPrintable(decoded.error()));
+    return decoded.value();
 }
 
-const QImage previous = halves({ 40, 30 }, Qt::green, Qt::yellow);
 const QImage next = halves({ 30, 20 }, Qt::red, Qt::blue);
 
 } // namespace
-
-Q_DECLARE_METATYPE(StandInResponse)
 
 class TestImageEx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void newHolderHoldsNothing();
-    void loadDecodesByContent_data();
-    void loadDecodesByContent();
+    void decodesByContent_data();
+    void decodesByContent();
     void largePicturesAreRefusedFromTheirHeader_data();
     void largePicturesAreRefusedFromTheirHeader();
     void gifScreenLargerThanItsFrameIsMeasured_data();
@@ -235,47 +228,7 @@ private Q_SLOTS:
     void displayImageIsFoundWhileACopyLives();
     void providerScalesDown_data();
     void providerScalesDown();
-
-private:
-    std::optional<Expected<bool>> load(ImageEx &holder, const QString &url);
-    std::optional<Expected<bool>> serve(ImageEx &holder, const StandInResponse &answer);
-    QString pictureUrl(const StandInServer &server) const;
-
-    StandInServer m_plain;
-    StandInServer m_tls;
-    StandInResponse m_answer;
 };
-
-void TestImageEx::initTestCase()
-{
-    TestTls::trustTestCa();
-    for (StandInServer *server : { &m_plain, &m_tls })
-        server->setHandler([this](const StandInRequest &) { return m_answer; });
-    QVERIFY(m_plain.listen());
-    QVERIFY(m_tls.listenTls(TestTls::serverCert(), TestTls::serverKey()));
-}
-
-QString TestImageEx::pictureUrl(const StandInServer &server) const
-{
-    return server.baseUrl() + QStringLiteral("/mgram_pict.php?row=339&col=241");
-}
-
-std::optional<Expected<bool>> TestImageEx::load(ImageEx &holder, const QString &url)
-{
-    // The holder's owner: going first, it takes any completion still due with it.
-    QObject owner;
-    auto outcome = std::make_shared<std::optional<Expected<bool>>>();
-    holder.loadNetworkImage(url, &owner, [outcome](Expected<bool> loaded) { *outcome = std::move(loaded); });
-    if (!QTest::qWaitFor([&outcome] { return outcome->has_value(); }, 10'000))
-        return std::nullopt;
-    return *outcome;
-}
-
-std::optional<Expected<bool>> TestImageEx::serve(ImageEx &holder, const StandInResponse &answer)
-{
-    m_answer = answer;
-    return load(holder, pictureUrl(m_plain));
-}
 
 void TestImageEx::newHolderHoldsNothing()
 {
@@ -289,83 +242,46 @@ void TestImageEx::newHolderHoldsNothing()
     QCOMPARE(holder.width(), 0);
 }
 
-void TestImageEx::loadDecodesByContent_data()
+void TestImageEx::decodesByContent_data()
 {
-    QTest::addColumn<int>("server");
-    QTest::addColumn<StandInResponse>("answer");
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<QImage>("held");
-    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("decodes");
+    QTest::addColumn<QImage>("picture"); // null: no picture, and no bytes held
 
-    const auto row = [](const char *name, Server server, const StandInResponse &answer, Ending outcome,
-                         const QImage &held, const QString &warning = {}) {
-        QTest::newRow(name) << int(server) << answer << int(outcome) << held << warning;
-    };
     const QByteArray png = encoded(next, "png");
-    const QByteArray octets = "application/octet-stream";
-
-    row("png", Plain, StandInResponse::ok("image/png", png), Decoded, next);
-    row("png over https", Tls, StandInResponse::ok("image/png", png), Decoded, next);
-    row("png labelled text/html", Plain, StandInResponse::ok("text/html", png), Decoded, next);
+    QTest::newRow("png") << png << true << next;
     for (const char *format : { "jpeg", "bmp", "webp", "tiff", "ico" })
-        row(format, Plain, StandInResponse::ok(octets, encoded(next, format)), Decoded, next);
-    row("gif", Plain, StandInResponse::ok(octets, gifRedBlue), Decoded, halves({ 2, 1 }, Qt::red, Qt::blue));
+        QTest::newRow(format) << encoded(next, format) << true << next;
+    QTest::newRow("gif") << gifRedBlue << true << halves({ 2, 1 }, Qt::red, Qt::blue);
 
-    // A 200 answer of no picture format drops the held picture and still counts as decoded.
-    row("html page", Plain,
-        StandInResponse::ok("text/html; charset=utf-8", "<!DOCTYPE html><html><body>busy</body></html>"), Decoded,
-        QImage());
-    row("empty body", Plain, StandInResponse::ok("image/png", {}), Decoded, QImage());
+    // Bytes of no picture format are no picture, and no failure either.
+    QTest::newRow("html page") << QByteArray("<!DOCTYPE html><html><body>busy</body></html>") << true << QImage();
+    QTest::newRow("no bytes") << QByteArray() << true << QImage();
 
-    // Only exactly 200 counts; anything else keeps the picture.
-    row("404", Plain, StandInResponse::status(404), NotDecoded, previous);
-    StandInResponse partial = StandInResponse::status(206);
-    partial.headers = { { "Content-Type", "image/png" } };
-    partial.body = png;
-    row("206 with a picture", Plain, partial, NotDecoded, previous);
-
-    StandInResponse untyped = StandInResponse::ok("image/png", png);
-    untyped.headers.clear();
-    row("200 without Content-Type", Plain, untyped, Failed, previous);
-    row("truncated png", Plain, StandInResponse::ok("image/png", png.left(60)), Failed, previous);
-    row("corrupt png rows", Plain, StandInResponse::ok("image/png", withCorruptRows(png)), Failed, previous);
+    QTest::newRow("truncated png") << png.left(60) << false << QImage();
+    QTest::newRow("corrupt png rows") << withCorruptRows(png) << false << QImage();
     // Refused from the header before any pixel memory is taken.
-    row("decompression bomb", Plain, StandInResponse::ok("image/png", decompressionBomb(next)), Failed, previous);
-    row("connection refused", Closed, StandInResponse::ok("image/png", png), Failed, previous);
+    QTest::newRow("decompression bomb") << decompressionBomb(next) << false << QImage();
 }
 
-void TestImageEx::loadDecodesByContent()
+void TestImageEx::decodesByContent()
 {
-    QFETCH(int, server);
-    QFETCH(StandInResponse, answer);
-    QFETCH(int, outcome);
-    QFETCH(QImage, held);
-    QFETCH(QString, warning);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, decodes);
+    QFETCH(QImage, picture);
 
-    ImageEx holder;
-    QVERIFY(decodedAPicture(serve(holder, StandInResponse::ok("image/png", encoded(previous, "png")))));
-
-    QString url;
-    if (server == Closed) {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        url = QStringLiteral("http://127.0.0.1:%1/mgram_pict.php").arg(closed.serverPort());
-    } else {
-        url = pictureUrl(server == Tls ? m_tls : m_plain);
+    const Expected<ImageEx> decoded = ImageEx::decoded(bytes);
+    QCOMPARE(decoded.isOk(), decodes);
+    if (!decoded.isOk()) {
+        QVERIFY(!decoded.error().isEmpty());
+        return;
     }
-    m_answer = answer;
-    if (!warning.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
-    const auto loaded = load(holder, url);
-
-    QVERIFY(loaded);
-    QCOMPARE(loaded->isOk(), outcome != Failed);
-    if (loaded->isOk())
-        QCOMPARE(loaded->value(), outcome == Decoded);
-    else
-        QVERIFY(!loaded->error().isEmpty());
-    QCOMPARE(QSize(holder.width(), holder.height()), held.size());
-    QVERIFY(looksLike(pictureOf(holder), held));
+    const ImageEx &holder = decoded.value();
+    QCOMPARE(QSize(holder.width(), holder.height()), picture.size());
+    QVERIFY(looksLike(pictureOf(holder), picture));
+    QVERIFY(!holder.headerRemoved());
+    // The bytes are held once, with the picture they decoded to.
+    QCOMPARE(holder.heldBytes(), picture.isNull() ? QByteArray() : bytes);
 }
 
 void TestImageEx::largePicturesAreRefusedFromTheirHeader_data()
@@ -580,8 +496,7 @@ void TestImageEx::crop()
     QFETCH(QRect, kept);
 
     const QImage original = numbered(picture);
-    ImageEx holder;
-    QVERIFY(decodedAPicture(serve(holder, StandInResponse::ok("image/png", encoded(original, "png")))));
+    ImageEx holder = decodedPng(original);
 
     for (const QSize size : crops)
         QCOMPARE(holder.imageCrop(size.width(), size.height()).isOk(), succeeds);
@@ -591,22 +506,24 @@ void TestImageEx::crop()
     QCOMPARE(pictureOf(holder).convertToFormat(QImage::Format_RGB32), original.copy(kept));
 }
 
+// A picture held on (after an answer other than 200) is a copy that keeps its crop; a new
+// decode has its band.
 void TestImageEx::headerRemovedLastsUntilTheNextDecode()
 {
-    const StandInResponse picture = StandInResponse::ok("image/png", encoded(numbered({ 540, 700 }), "png"));
-    ImageEx holder;
-    QVERIFY(decodedAPicture(serve(holder, picture)));
+    const QImage original = numbered({ 540, 700 });
+    ImageEx holder = decodedPng(original);
     QVERIFY(!holder.headerRemoved());
 
     QVERIFY(holder.imageCrop(540, 700).isOk());
     QVERIFY(holder.headerRemoved());
 
-    const auto notFound = serve(holder, StandInResponse::status(404));
-    QVERIFY(notFound && notFound->isOk() && !notFound->value());
-    QVERIFY(holder.headerRemoved());
-    QCOMPARE(holder.height(), 580);
+    const ImageEx heldOn = holder;
+    QVERIFY(heldOn.headerRemoved());
+    QCOMPARE(heldOn.height(), 580);
+    // Cropped, the picture still holds the bytes as they were downloaded.
+    QCOMPARE(heldOn.heldBytes(), encoded(original, "png"));
 
-    QVERIFY(decodedAPicture(serve(holder, picture)));
+    holder = decodedPng(original);
     QVERIFY(!holder.headerRemoved());
     QCOMPARE(holder.height(), 700);
 }
@@ -614,8 +531,7 @@ void TestImageEx::headerRemovedLastsUntilTheNextDecode()
 void TestImageEx::eachImageAsPngIsASeparateImage()
 {
     const QImage original = numbered({ 64, 48 });
-    ImageEx holder;
-    QVERIFY(decodedAPicture(serve(holder, StandInResponse::ok("image/png", encoded(original, "png")))));
+    const ImageEx holder = decodedPng(original);
 
     const Expected<DisplayImage> first = holder.imageAsPng();
     const Expected<DisplayImage> second = holder.imageAsPng();

@@ -88,7 +88,7 @@ private Q_SLOTS:
         auto *recent = qvariant_cast<RecentChoices *>(app.window()->property("recent"));
         QVERIFY(recent);
         const ForecastState &state = app.shell().state();
-        recent->remember({ state.cityName(), state.cityRow(), state.cityCol() });
+        recent->remember(state.place());
         // The chart is kept on disk once its load has ended.
         QTRY_COMPARE((recent->refresh(), recent->times()), QStringList { recentTime });
         QCOMPARE(app.shownStatus(), ForecastView::Status::Chart);

@@ -80,9 +80,8 @@ private:
     // A load of the current place that is not started: its picture address as it would make it.
     QString pictureAddress()
     {
-        const ForecastState &state = *m_state;
-        ForecastLoad load(*m_client, { state.cityName(), state.cityRow(), state.cityCol() }, {}, nullptr);
-        return load._makeURL();
+        const std::unique_ptr<ForecastLoad> load(m_client->makeLoad(nullptr));
+        return load->_makeURL();
     }
 
 private Q_SLOTS:
@@ -149,25 +148,11 @@ private Q_SLOTS:
         QCOMPARE(pictureAddress().section(QLatin1String("dummy="), 1), QStringLiteral("1001"));
     }
 
-    // The place comes from the stored settings: a line break in it never starts a log line.
-    void aStoredPlaceIsLoggedEscaped()
-    {
-        m_state->setPlace(
-            { m_state->cityName(), QStringLiteral("339\n[2026-12-15] -> Mask: forged"), m_state->cityCol() });
-        LogCapture log;
-        load();
-        const QStringList pages = log.linesStartingWith(QStringLiteral("-> getPage(mainpage):  "));
-        QCOMPARE(pages.size(), 1);
-        QVERIFY2(pages.first().contains(QStringLiteral("row=339\\n[2026-12-15] -> Mask: forged")),
-            qPrintable(pages.first()));
-        QVERIFY(log.linesStartingWith(QStringLiteral("-> Mask: forged")).isEmpty());
-    }
-
     void aTemplateIsFilledAsItStands()
     {
         m_state->setPictureUrlTemplate(QStringLiteral("https://mirror.example/%row%/%col%/%row%.png?x=%unknown%"));
-        m_state->setPlace({ m_state->cityName(), QStringLiteral("a b"), m_state->cityCol() });
-        QCOMPARE(pictureAddress(), QStringLiteral("https://mirror.example/a b/241/a b.png?x=%unknown%"));
+        m_state->setPlace({ m_state->cityName(), { 342, 241 } });
+        QCOMPARE(pictureAddress(), QStringLiteral("https://mirror.example/342/241/342.png?x=%unknown%"));
     }
 
     void failures_data()
@@ -375,18 +360,21 @@ private Q_SLOTS:
     // as any load; a load of another place, and every later load, asks for its own page.
     void aPageAskedAheadServesTheFirstLoadOfItsPlace_data()
     {
-        QTest::addColumn<QString>("aheadRow");
+        QTest::addColumn<int>("aheadRow");
+        QTest::addColumn<int>("aheadCol");
         QTest::addColumn<int>("firstLoadRequests");
-        QTest::newRow("the same place") << QStringLiteral("339") << 0;
-        QTest::newRow("another place") << QStringLiteral("340") << 1;
+        QTest::newRow("the same place") << 339 << 241 << 0;
+        QTest::newRow("another place") << 340 << 241 << 1;
+        QTest::newRow("same row, another column") << 339 << 242 << 1;
     }
 
     void aPageAskedAheadServesTheFirstLoadOfItsPlace()
     {
-        QFETCH(QString, aheadRow);
+        QFETCH(int, aheadRow);
+        QFETCH(int, aheadCol);
         QFETCH(int, firstLoadRequests);
         const QString page = QStringLiteral("/um/php/meteorogram_map_um.php");
-        m_client->askPageAhead({ QStringLiteral("Калининград"), aheadRow, QStringLiteral("241") });
+        m_client->askPageAhead({ QStringLiteral("Калининград"), { aheadRow, aheadCol } });
         QTRY_COMPARE(requestsTo(page).size(), 1);
 
         LogCapture log;
@@ -420,24 +408,30 @@ private Q_SLOTS:
     // place shows its own earlier picture again, never another place's.
     void anErrorStatusShowsThePlacesOwnPictureOnly_data()
     {
-        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
         QTest::addColumn<bool>("succeeds");
-        QTest::newRow("the same place") << QStringLiteral("339") << true;
-        QTest::newRow("another place") << QStringLiteral("342") << false;
+        // The picture is the grid point's, whatever name the place goes by.
+        QTest::newRow("the same point by another name") << 339 << 241 << true;
+        QTest::newRow("another row") << 342 << 241 << false;
+        QTest::newRow("same row, another column") << 339 << 242 << false;
+        QTest::newRow("row and column swapped") << 241 << 339 << false;
     }
 
     void anErrorStatusShowsThePlacesOwnPictureOnly()
     {
-        QFETCH(QString, row);
+        QFETCH(int, row);
+        QFETCH(int, col);
         QFETCH(bool, succeeds);
         const QImage before = givenAGoodLoad();
-        m_state->setPlace({ QStringLiteral("Гусев"), row, QStringLiteral("241") });
+        const City place { QStringLiteral("Гусев"), { row, col } };
+        m_state->setPlace(place);
         m_page = StandInResponse::status(404);
         const auto outcome = load();
         QCOMPARE(outcome.isOk(), succeeds);
         if (succeeds) {
             QCOMPARE(shown(outcome), before);
-            QCOMPARE(outcome.value().row, row);
+            QCOMPARE(outcome.value().place, place);
         }
     }
 

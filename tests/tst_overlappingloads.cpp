@@ -11,22 +11,26 @@
 
 namespace {
 
-// The places of the tests, each of a row of its own: the stored one, and those chosen after it.
+// The places of the tests: the stored one, and those chosen after it. Светлый lies in the
+// stored place's row, so that a load that took another place's column shows.
 const QHash<QString, City> places {
-    { QStringLiteral("A"), { QStringLiteral("Калининград"), QStringLiteral("339"), QStringLiteral("241") } },
-    { QStringLiteral("B"), { QStringLiteral("Гусев"), QStringLiteral("342"), QStringLiteral("271") } },
-    { QStringLiteral("C"), { QStringLiteral("Советск"), QStringLiteral("328"), QStringLiteral("265") } },
-    { QStringLiteral("D"), { QStringLiteral("Багратионовск"), QStringLiteral("346"), QStringLiteral("242") } },
-    { QStringLiteral("E"), { QStringLiteral("Зеленоградск"), QStringLiteral("330"), QStringLiteral("239") } },
-    { QStringLiteral("F"), { QStringLiteral("Гвардейск"), QStringLiteral("338"), QStringLiteral("249") } },
-    { QStringLiteral("G"), { QStringLiteral("Неман"), QStringLiteral("327"), QStringLiteral("264") } },
+    { QStringLiteral("A"), { QStringLiteral("Калининград"), { 339, 241 } } },
+    { QStringLiteral("B"), { QStringLiteral("Гусев"), { 342, 271 } } },
+    { QStringLiteral("C"), { QStringLiteral("Советск"), { 328, 265 } } },
+    { QStringLiteral("D"), { QStringLiteral("Багратионовск"), { 346, 242 } } },
+    { QStringLiteral("E"), { QStringLiteral("Зеленоградск"), { 330, 239 } } },
+    { QStringLiteral("F"), { QStringLiteral("Гвардейск"), { 338, 249 } } },
+    { QStringLiteral("G"), { QStringLiteral("Неман"), { 327, 264 } } },
+    { QStringLiteral("H"), { QStringLiteral("Светлый"), { 339, 236 } } },
 };
 
 QString placeOf(const StandInRequest &request)
 {
-    const QString row = QUrlQuery(request.url()).queryItemValue(QStringLiteral("row"));
+    const QUrlQuery query(request.url());
+    const std::optional<GridPoint> point
+        = GridPoint::fromText(query.queryItemValue(QStringLiteral("row")), query.queryItemValue(QStringLiteral("col")));
     for (auto it = places.cbegin(); it != places.cend(); ++it) {
-        if (it->row == row)
+        if (it->point == point)
             return it.key();
     }
     return {};
@@ -82,7 +86,7 @@ private:
     {
         ChartCache charts(m_app->chartsFolder(), m_app->clock());
         for (const QString &place : kept + none) {
-            const std::optional<KeptChart> chart = charts.find(places.value(place).row, places.value(place).col);
+            const std::optional<KeptChart> chart = charts.find(places.value(place).point);
             QVERIFY2(chart.has_value() == kept.contains(place), qPrintable(place));
             if (chart)
                 QVERIFY2(chart->picture == m_served.value(place), qPrintable(place));
@@ -135,18 +139,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("answers"); // in this order; empty: all at once
         QTest::addColumn<QStringList>("failing"); // the places whose picture answers 500
 
-        const QStringList ab { QStringLiteral("B") };
+        // Each case of two places with a place of another row, and with one of the stored
+        // place's row that lies in another column.
+        for (const QString &other : { QStringLiteral("B"), QStringLiteral("H") }) {
+            const char *where = other == QLatin1String("H") ? ", same row, another column" : "";
+            const QStringList two { other };
+            const auto order = [&](QStringList answers) {
+                return answers.replaceInStrings(QStringLiteral(" B"), QLatin1Char(' ') + other);
+            };
+            QTest::addRow("pages first, pictures in the order asked%s", where)
+                << two << order({ "page A", "page B", "picture A", "picture B" }) << QStringList();
+            QTest::addRow("pages first, the shown place's picture first%s", where)
+                << two << order({ "page A", "page B", "picture B", "picture A" }) << QStringList();
+            QTest::addRow("the shown place's load ends before the other's begins to answer%s", where)
+                << two << order({ "page B", "picture B", "page A", "picture A" }) << QStringList();
+            QTest::addRow("two places at once%s", where) << two << QStringList() << QStringList();
+            QTest::addRow("the replaced place's picture fails%s", where)
+                << two << order({ "page A", "page B", "picture A", "picture B" }) << QStringList { "A" };
+            QTest::addRow("the shown place's picture fails%s", where) << two << QStringList() << QStringList { other };
+        }
         const QStringList abc { QStringLiteral("B"), QStringLiteral("C") };
-        QTest::newRow("pages first, pictures in the order asked")
-            << ab << QStringList { "page A", "page B", "picture A", "picture B" } << QStringList();
-        QTest::newRow("pages first, the shown place's picture first")
-            << ab << QStringList { "page A", "page B", "picture B", "picture A" } << QStringList();
-        QTest::newRow("the shown place's load ends before the other's begins to answer")
-            << ab << QStringList { "page B", "picture B", "page A", "picture A" } << QStringList();
-        QTest::newRow("two places at once") << ab << QStringList() << QStringList();
-        QTest::newRow("the replaced place's picture fails")
-            << ab << QStringList { "page A", "page B", "picture A", "picture B" } << QStringList { "A" };
-        QTest::newRow("the shown place's picture fails") << ab << QStringList() << QStringList { "B" };
         QTest::newRow("three places in the order asked")
             << abc << QStringList { "page A", "page B", "page C", "picture A", "picture B", "picture C" }
             << QStringList();
@@ -187,7 +199,7 @@ private Q_SLOTS:
             QVERIFY(!shown->chartShown());
         } else {
             QCOMPARE(shown->status(), ForecastView::Status::Chart);
-            QCOMPARE(shown->shown().row, places.value(shownPlace).row);
+            QCOMPARE(shown->shown().place, places.value(shownPlace));
             QCOMPARE(shown->shown().pictureBytes, m_served.value(shownPlace));
         }
 
@@ -217,7 +229,7 @@ private Q_SLOTS:
         choose(chosen);
         m_gates.value(QStringLiteral("page G"))->open();
         QVERIFY(m_app->waitForStatus(ForecastView::Status::Chart));
-        QCOMPARE(home().forecast()->shown().row, places.value(QStringLiteral("G")).row);
+        QCOMPARE(home().forecast()->shown().place, places.value(QStringLiteral("G")));
         QCOMPARE(home().forecast()->shown().pictureBytes, m_served.value(QStringLiteral("G")));
         const QStringList replaced
             = log.linesStartingWith(QStringLiteral("<!> Error during HTTP request: replaced by a newer load"));

@@ -72,7 +72,7 @@ private Q_SLOTS:
             GridPoint { 342, 271 }, std::nullopt });
         QCOMPARE(resolved.size(), 1);
         const auto place = resolved.at(0).at(0).value<City>();
-        QCOMPARE(QStringList({ place.name, place.row, place.col }), QStringList({ "Гусев", "342", "271" }));
+        QCOMPARE(place, (City { QStringLiteral("Гусев"), { 342, 271 } }));
         QVERIFY(m_lookups.isEmpty());
     }
 
@@ -106,8 +106,7 @@ private Q_SLOTS:
         QCOMPARE(resolved.size(), 1);
         const auto place = resolved.at(0).at(0).value<City>();
         const GridPoint vilniusPoint = *GridProjection::estimate(vilnius);
-        QCOMPARE(QStringList({ place.name, place.row, place.col }),
-            QStringList({ "Вильнюс", QString::number(vilniusPoint.row), QString::number(vilniusPoint.col) }));
+        QCOMPARE(place, (City { QStringLiteral("Вильнюс"), vilniusPoint }));
     }
 
     // While the service's lookup runs, the user is told so, until it ends however it ends.
@@ -141,11 +140,11 @@ private Q_SLOTS:
         QSignalSpy ended(&resolver, &PlaceResolver::lookupEnded);
         resolver.resolve(found(QStringLiteral("Гданьск"), gdansk));
         QTRY_COMPARE(m_lookups.size(), 1);
-        resolver.resolveKnown(City { QStringLiteral("Гусев"), QStringLiteral("342"), QStringLiteral("271") });
+        resolver.resolveKnown(City { QStringLiteral("Гусев"), { 342, 271 } });
         QCOMPARE(ended.size(), 1);
         QCOMPARE(resolved.size(), 1);
         const auto place = resolved.at(0).at(0).value<City>();
-        QCOMPARE(QStringList({ place.name, place.row, place.col }), QStringList({ "Гусев", "342", "271" }));
+        QCOMPARE(place, (City { QStringLiteral("Гусев"), { 342, 271 } }));
 
         gate.open();
         answersSoFarHaveCome();

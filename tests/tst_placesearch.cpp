@@ -12,11 +12,11 @@ const QString nothing = QStringLiteral("Ничего не найдено");
 QList<City> documentTowns()
 {
     return {
-        { QStringLiteral("Калининград"), QStringLiteral("339"), QStringLiteral("241") },
-        { QStringLiteral("Озёрск"), QStringLiteral("347"), QStringLiteral("267") },
-        { QStringLiteral("Советск"), QStringLiteral("328"), QStringLiteral("265") },
-        { QStringLiteral("Светлый"), QStringLiteral("339"), QStringLiteral("236") },
-        { QStringLiteral("Нигде"), QStringLiteral("x"), QStringLiteral("700") },
+        { QStringLiteral("Калининград"), { 339, 241 } },
+        { QStringLiteral("Озёрск"), { 347, 267 } },
+        { QStringLiteral("Советск"), { 328, 265 } },
+        { QStringLiteral("Светлый"), { 339, 236 } },
+        { QStringLiteral("Нигде"), { 339, 700 } },
     };
 }
 

@@ -79,6 +79,18 @@ private Q_SLOTS:
             << QStringLiteral(R"(1, null, ["2"])")
             << QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: city, row, col, adv")
             << false;
+        // A place goes whole, its name with its point, when its numbers name no point of the grid.
+        const QString noPoint = QStringLiteral("-> WARNING: the stored place is ignored");
+        QTest::newRow("a row past the grid")
+            << QByteArray(R"({"prefs.city":"Далеко","prefs.row":"616","prefs.col":"241"})")
+            << QStringLiteral("Далеко, 616, 241") << noPoint << false;
+        QTest::newRow("a col that is no number")
+            << QByteArray(R"({"prefs.city":"Гусев","prefs.row":"342","prefs.col":"27l"})")
+            << QStringLiteral("Гусев, 342, 27l") << noPoint << false;
+        // Edited by hand, the file never starts a line of the log of its own.
+        QTest::newRow("a line break in the row")
+            << QByteArray(R"({"prefs.row":"339\n[2026-12-15] -> Mask: forged"})")
+            << QStringLiteral("null, 339\\n[2026-12-15] -> Mask: forged, null") << noPoint << false;
     }
 
     // The application starts with the defaults, and its next save replaces the file with a whole

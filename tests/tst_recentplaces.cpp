@@ -8,9 +8,9 @@
 
 namespace {
 
-City place(const QString &name, const QString &row, const QString &col)
+City place(const QString &name, int row, int col)
 {
-    return City { name, row, col };
+    return City { name, { row, col } };
 }
 
 QStringList namesOf(const QList<City> &places)
@@ -41,15 +41,15 @@ private Q_SLOTS:
             recent.load();
             QVERIFY(recent.places().isEmpty());
             for (int i = 1; i <= 7; ++i)
-                recent.add(place(QStringLiteral("Место %1").arg(i), QString::number(300 + i), QStringLiteral("200")));
+                recent.add(place(QStringLiteral("Место %1").arg(i), 300 + i, 200));
             // Chosen again, a place moves to the top instead of standing twice.
-            recent.add(place(QStringLiteral("Место 4"), QStringLiteral("304"), QStringLiteral("200")));
+            recent.add(place(QStringLiteral("Место 4"), 304, 200));
         }
         QCOMPARE(modeOf(m_path), 0600);
         RecentPlaces restarted(m_path);
         restarted.load();
         QCOMPARE(namesOf(restarted.places()), QStringList({ "Место 4", "Место 7", "Место 6", "Место 5", "Место 3" }));
-        QCOMPARE(restarted.places().first().row, QStringLiteral("304"));
+        QCOMPARE(restarted.places().first().point, (GridPoint { 304, 200 }));
 
         // A place of the list itself chosen again (Ctrl+3, say): it moves up, the others stay.
         restarted.add(restarted.places().at(2));
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_path + QStringLiteral(".bad")), content);
         QVERIFY(log.contains(QStringLiteral("the unreadable recent places file was kept as")));
         // The next choice writes a good list in its place.
-        recent.add(place(QStringLiteral("Гданьск"), QStringLiteral("346"), QStringLiteral("210")));
+        recent.add(place(QStringLiteral("Гданьск"), 346, 210));
         QCOMPARE(readFile(m_path), QByteArray(R"({"places":[{"col":"210","name":"Гданьск","row":"346"}]})"));
     }
 
@@ -94,26 +94,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("places"); // "name row col", as kept
         QTest::addColumn<bool>("leftOut");
 
-        const auto list = [](const QList<City> &places) {
+        // Each place as "name row col", its numbers as the file writes them.
+        const auto list = [](const QStringList &places) {
             QByteArray text = R"({"places":[)";
-            for (const City &p : places)
-                text += QStringLiteral(R"({"name":"%1","row":"%2","col":"%3"},)").arg(p.name, p.row, p.col).toUtf8();
+            for (const QString &p : places) {
+                const QStringList parts = p.split(u' ');
+                text += QStringLiteral(R"({"name":"%1","row":"%2","col":"%3"},)")
+                            .arg(parts.at(0), parts.at(1), parts.at(2))
+                            .toUtf8();
+            }
             text.chop(1);
             return text + "]}";
         };
         QTest::newRow("a point far past the grid")
-            << list({ place("Далеко", "9999", "9999"), place("Гданьск", "346", "210") })
-            << QStringList({ "Гданьск 346 210" }) << true;
+            << list({ "Далеко 9999 9999", "Гданьск 346 210" }) << QStringList({ "Гданьск 346 210" }) << true;
         QTest::newRow("the grid's last row and column")
-            << list({ place("Угол", "615", "447") }) << QStringList({ "Угол 615 447" }) << false;
-        QTest::newRow("one row past the grid") << list({ place("А", "616", "0") }) << QStringList() << true;
-        QTest::newRow("one column past the grid") << list({ place("А", "0", "448") }) << QStringList() << true;
+            << list({ "Угол 615 447" }) << QStringList({ "Угол 615 447" }) << false;
+        QTest::newRow("one row past the grid") << list({ "А 616 0" }) << QStringList() << true;
+        QTest::newRow("one column past the grid") << list({ "А 0 448" }) << QStringList() << true;
         QTest::newRow("more digits than a number holds")
-            << list({ place("А", "99999999999999999999", "1") }) << QStringList() << true;
-        QTest::newRow("zeros in front, and the same points without them") << list(
-            { place("А", "0339", "0241"), place("Б", "339", "241"), place("В", "0000", "0"), place("Г", "0", "00") })
-                                                                          << QStringList({ "А 339 241", "В 0 0" })
-                                                                          << false;
+            << list({ "А 99999999999999999999 1" }) << QStringList() << true;
+        QTest::newRow("zeros in front, and the same points without them")
+            << list({ "А 0339 0241", "Б 339 241", "В 0000 0", "Г 0 00" }) << QStringList({ "А 339 241", "В 0 0" })
+            << false;
     }
 
     void placesAreTheGridPointsTheirNumbersName()
@@ -128,7 +131,7 @@ private Q_SLOTS:
         recent.load();
         QStringList kept;
         for (const City &p : recent.places())
-            kept.append(QStringList({ p.name, p.row, p.col }).join(u' '));
+            kept.append(QStringList({ p.name, p.point.rowText(), p.point.colText() }).join(u' '));
         QCOMPARE(kept, places);
         QCOMPARE(
             log.linesStartingWith(QStringLiteral("-> WARNING: recent places outside the grid are left out: ")).size(),
@@ -141,14 +144,14 @@ private Q_SLOTS:
         writeFile(m_path,
             R"({"places":[{"name":"Гданьск","row":"346","col":"210"},{"name":"Гусев","row":"342","col":"271"}]})");
         RecentPlaces recent(m_path);
-        recent.add(place(QStringLiteral("Гусев"), QStringLiteral("0342"), QStringLiteral("0271")));
+        recent.add(place(QStringLiteral("Гусев"), 342, 271));
         QCOMPARE(readFile(m_path),
             QByteArray(
                 R"({"places":[{"col":"271","name":"Гусев","row":"342"},{"col":"210","name":"Гданьск","row":"346"}]})"));
 
         // A place outside the grid is no recent place: the list stays as it was.
         LogCapture log;
-        recent.add(place(QStringLiteral("Далеко"), QStringLiteral("9999"), QStringLiteral("1")));
+        recent.add(place(QStringLiteral("Далеко"), 9999, 1));
         QCOMPARE(namesOf(recent.places()), QStringList({ "Гусев", "Гданьск" }));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING: a place outside the grid")).size(), 1);
     }
@@ -162,7 +165,7 @@ private Q_SLOTS:
             R"({"places":[{"col":"210","name":"Гданьск","row":"346"}]})");
         QVERIFY(file.place());
         RecentPlaces recent(m_path);
-        recent.add(place(QStringLiteral("Гусев"), QStringLiteral("339"), QStringLiteral("267")));
+        recent.add(place(QStringLiteral("Гусев"), 339, 267));
         QVERIFY(readFile(m_path).startsWith(R"({"places":[{"col":"267","name":"Гусев","row":"339"})"));
         file.verifyReplaced();
     }

@@ -2,6 +2,7 @@
 
 #include "asciidigits.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -34,6 +35,10 @@ struct GridPoint {
         };
         return inside(number(row), number(col));
     }
+
+    // As the addresses, the settings and the kept charts write them: plain digits.
+    QString rowText() const { return QString::number(row); }
+    QString colText() const { return QString::number(col); }
 
     friend bool operator==(const GridPoint &, const GridPoint &) = default;
 };

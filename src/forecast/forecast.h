@@ -1,5 +1,6 @@
 #pragma once
 
+#include "city.h"
 #include "displayimage.h"
 
 #include <QDateTime>
@@ -17,8 +18,7 @@ struct Forecast {
     QSize pictureSize;
     // The place it was asked for, and the picture as it was downloaded, then, in ms since the
     // epoch (0 when no picture has been downloaded).
-    QString row;
-    QString col;
+    City place;
     QByteArray pictureBytes;
     qint64 loadedAtMs = 0;
     // Whether it is a kept chart from an earlier run rather than this run's load.

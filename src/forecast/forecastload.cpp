@@ -3,11 +3,16 @@
 #include "clock.h"
 #include "forecaststate.h"
 #include "log.h"
+#include "meteogramclient.h"
+#include "picturedownload.h"
 #include "replaceablework.h"
 
-ForecastLoad::ForecastLoad(MeteogramClient &client, City place, const HeldPicture &held, QObject *owner)
+ForecastLoad::ForecastLoad(Service service, const ForecastState &state, const Clock &clock, City place,
+    const HeldPicture &held, QObject *owner)
     : QObject(owner)
-    , m_client(client)
+    , m_service(std::move(service))
+    , m_state(state)
+    , m_clock(clock)
     , m_place(std::move(place))
     , _picture(held.picture)
     , m_pictureSize(held.pictureSize)
@@ -18,10 +23,10 @@ ForecastLoad::ForecastLoad(MeteogramClient &client, City place, const HeldPictur
 void ForecastLoad::start(Completion<Forecast> done)
 {
     m_done = std::move(done);
-    const QString url = m_client.pageUrl(m_place.row, m_place.col);
-    // The row and column come from the stored settings: they never start a line of their own.
+    const QString &url = m_service.pageUrl;
+    // The service's address can come from the environment: it never starts a line of its own.
     debugPrintEx(lcNetwork, QStringLiteral("-> getPage(mainpage):  ") + loggable(url));
-    m_work = m_client.askForPage(QUrl(url), this, [this](const Expected<HttpResponse> &answer) { onPage(answer); });
+    m_work = m_service.askForPage(QUrl(url), this, [this](const Expected<HttpResponse> &answer) { onPage(answer); });
 }
 
 void ForecastLoad::replace()
@@ -45,20 +50,20 @@ void ForecastLoad::onPage(const Expected<HttpResponse> &answer)
         return finish(Expected<Forecast>::failWith(body));
 
     m_runStamp = MeteogramClient::runStampOf(body.value());
-    m_client.m_latest.runStamp = m_runStamp;
+    Q_EMIT pageRead(m_runStamp);
 
     const QString url = _makeURL();
     debugPrintEx(lcNetwork, QStringLiteral("-> getImage(forecast):  ") + loggable(url));
     // The template can come from the update-info document: never let it reach a local file, nor
     // send the place and the chart in the clear when the service itself is reached over https.
-    const QString refusal = m_client.pictureAddressRefusal(QUrl(url));
+    const QString refusal = m_service.pictureAddressRefusal(QUrl(url));
     if (!refusal.isEmpty()) {
         const QString error = refusal + url;
         warningPrintEx(lcNetwork, QStringLiteral("<!> ") + loggable(error));
         return finish(Expected<Forecast>::fail(error));
     }
-    _picture.loadNetworkImage(
-        url, this, [this](const Expected<bool> &downloaded) { onPicture(downloaded); }, m_work);
+    PictureDownload::loadNetworkImage(
+        url, this, [this](const Expected<PictureDownload::Answer> &answer) { onPicture(answer); }, m_work);
 }
 
 Fault ForecastLoad::afterPage(Fault fault) const
@@ -67,35 +72,37 @@ Fault ForecastLoad::afterPage(Fault fault) const
     return Forecast::runTimeOf(m_runStamp) ? fault : Fault { Fault::Kind::NoRun };
 }
 
-void ForecastLoad::onPicture(const Expected<bool> &downloaded)
+void ForecastLoad::onPicture(const Expected<PictureDownload::Answer> &answer)
 {
-    if (!downloaded.isOk()) {
-        warningPrintEx(
-            lcPicture, QStringLiteral("<!> The picture could not be loaded: ") + loggable(downloaded.error()));
-        return finish(Expected<Forecast>::fail(downloaded.error(), afterPage(downloaded.fault())));
+    if (!answer.isOk()) {
+        warningPrintEx(lcPicture, QStringLiteral("<!> The picture could not be loaded: ") + loggable(answer.error()));
+        return finish(Expected<Forecast>::fail(answer.error(), afterPage(answer.fault())));
     }
+    // A 200 answer replaces the held picture, with none when it held none; any other keeps it.
+    const int status = answer.value().status;
+    const bool downloaded = status == 200;
+    if (downloaded)
+        _picture = answer.value().picture;
 
     // The size before any crop, whether the picture is new or held on from an earlier load.
     m_pictureSize = QSize(_picture.width(), _picture.height());
     debugPrintEx(
         lcPicture, QStringLiteral("-> Image size: %1x%2").arg(m_pictureSize.width()).arg(m_pictureSize.height()));
-    LatestLoad &latest = m_client.m_latest;
-    latest.pictureSize = m_pictureSize;
-    latest.lastLoadMs = m_client.m_clock.nowMillis();
-    if (downloaded.value())
-        m_pictureLoadedMs = latest.lastLoadMs;
+    const qint64 now = m_clock.nowMillis();
+    Q_EMIT pictureDownloaded(m_pictureSize, now);
+    if (downloaded)
+        m_pictureLoadedMs = now;
 
     // A picture held on after a status other than 200 may have lost its band already.
-    if (m_client.m_state.advRemoved() && !_picture.headerRemoved()) {
+    if (m_state.advRemoved() && !_picture.headerRemoved()) {
         const Outcome cropped = _picture.imageCrop(_picture.width(), _picture.height());
         if (!cropped.isOk())
             return finish(Expected<Forecast>::failWith(cropped));
     }
     // The next load of this place starts from this picture, or from none when the answer held none.
-    m_client.m_held = HeldPicture { m_place.row, m_place.col, _picture, m_pictureSize, m_pictureLoadedMs };
+    Q_EMIT pictureHeld(HeldPicture { m_place, _picture, m_pictureSize, m_pictureLoadedMs });
     // A 200 answer that held no picture is no chart; after another status the held one shows.
-    const Fault nothingHeld
-        = downloaded.value() ? Fault { Fault::Kind::Unusable } : Fault { Fault::Kind::Status, _picture.lastStatus() };
+    const Fault nothingHeld = downloaded ? Fault { Fault::Kind::Unusable } : Fault { Fault::Kind::Status, status };
     completeWithHeldPicture(afterPage(nothingHeld));
 }
 
@@ -109,8 +116,7 @@ void ForecastLoad::completeWithHeldPicture(Fault nothingHeld)
     forecast.runStamp = m_runStamp;
     forecast.cacheBuster = m_cacheBuster;
     forecast.pictureSize = m_pictureSize;
-    forecast.row = m_place.row;
-    forecast.col = m_place.col;
+    forecast.place = m_place;
     forecast.pictureBytes = _picture.heldBytes();
     forecast.loadedAtMs = m_pictureLoadedMs;
     finish(Expected<Forecast>::ok(std::move(forecast)));
@@ -123,13 +129,7 @@ void ForecastLoad::finish(Expected<Forecast> outcome)
 
 QString ForecastLoad::_makeURL()
 {
-    m_cacheBuster = QString::number(m_client.m_clock.nowMillis() / 1000);
-    m_client.m_latest.cacheBuster = m_cacheBuster;
-    return m_client.m_state.pictureUrlTemplate()
-        .replace(QLatin1String("%ntype%"), MeteogramClient::ntype)
-        .replace(QLatin1String("%fdate%"), m_runStamp)
-        .replace(QLatin1String("%row%"), m_place.row)
-        .replace(QLatin1String("%col%"), m_place.col)
-        .replace(QLatin1String("%lang%"), MeteogramClient::lang)
-        .replace(QLatin1String("%dummy%"), m_cacheBuster);
+    m_cacheBuster = QString::number(m_clock.nowMillis() / 1000);
+    Q_EMIT pictureAddressMade(m_cacheBuster);
+    return m_service.pictureUrl(m_runStamp, m_place.point, m_cacheBuster);
 }

@@ -1,17 +1,22 @@
 #pragma once
 
-#include "citylist.h"
+#include "city.h"
 #include "expected.h"
 #include "forecast.h"
+#include "heldpicture.h"
 #include "httpclient.h"
-#include "imageex.h"
-#include "meteogramclient.h"
+#include "picturedownload.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
+class Clock;
+class ForecastState;
 class ReplaceableWork;
 
 // One forecast load from its start to its end: the service's page for the latest model run,
@@ -20,11 +25,27 @@ class ReplaceableWork;
 // never mix places up: what a load hands over is always its own place's picture. It starts from
 // the picture that the latest load of the same place held, which it shows again when the service
 // answers with an error status. A child of whoever waits for it: it ends, its requests with it,
-// when that owner goes.
+// when that owner goes. It writes nothing but its own values: what the service's client keeps of
+// it, it tells by its signals, as it reaches each step.
 class ForecastLoad : public QObject {
     Q_OBJECT
 public:
-    ForecastLoad(MeteogramClient &client, City place, const HeldPicture &held, QObject *owner);
+    // What a load asks of the service's client.
+    struct Service {
+        // The address of the load's page, and the request for it (the answer asked for ahead
+        // when it is that address's), which gives the work the load's later requests join.
+        QString pageUrl;
+        std::function<std::shared_ptr<ReplaceableWork>(const QUrl &, QObject *context, Completion<HttpResponse>)>
+            askForPage;
+        // The picture's address for a run, a grid point and a cache buster, from the current template.
+        std::function<QString(const QString &runStamp, const GridPoint &point, const QString &cacheBuster)> pictureUrl;
+        // Why the picture may not be fetched from an address (the start of the log line), or nothing.
+        std::function<QString(const QUrl &)> pictureAddressRefusal;
+    };
+
+    // The band choice is read from `state` when the picture has come, the time from `clock`.
+    ForecastLoad(Service service, const ForecastState &state, const Clock &clock, City place, const HeldPicture &held,
+        QObject *owner);
 
     // Asks for the page; `done` is called once, when the load ends.
     void start(Completion<Forecast> done);
@@ -38,16 +59,29 @@ public:
 
     const City &place() const { return m_place; }
 
+Q_SIGNALS:
+    // The page answered 200 and named this run (or none: the empty text).
+    void pageRead(const QString &runStamp);
+    // The picture's address was made with this cache buster.
+    void pictureAddressMade(const QString &cacheBuster);
+    // The picture's answer ended without an error, at `atMs`; the picture held then has this size
+    // before any crop, whether it is new or held on from an earlier load.
+    void pictureDownloaded(QSize size, qint64 atMs);
+    // What the next load of this place starts from.
+    void pictureHeld(const HeldPicture &held);
+
 private:
     void onPage(const Expected<HttpResponse> &answer);
-    void onPicture(const Expected<bool> &downloaded);
+    void onPicture(const Expected<PictureDownload::Answer> &answer);
     // Ends the load with the held picture, or with `nothingHeld` when there is none.
     void completeWithHeldPicture(Fault nothingHeld);
     // How a failure after a 200 page is told: as the page's missing run when it had none.
     Fault afterPage(Fault fault) const;
     void finish(Expected<Forecast> outcome);
 
-    MeteogramClient &m_client;
+    const Service m_service;
+    const ForecastState &m_state;
+    const Clock &m_clock;
     const City m_place;
     ImageEx _picture;
     // The held picture's size before any crop, and when it was downloaded.

@@ -8,12 +8,10 @@ ForecastState::ForecastState(QString pictureUrlTemplate, QObject *parent)
 
 void ForecastState::setPlace(const City &place)
 {
-    m_cityRow = place.row;
-    m_cityCol = place.col;
-    if (m_cityName == place.name)
-        return;
-    m_cityName = place.name;
-    Q_EMIT cityNameChanged();
+    const bool renamed = m_place.name != place.name;
+    m_place = place;
+    if (renamed)
+        Q_EMIT cityNameChanged();
 }
 
 void ForecastState::removeHeaderBand()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "citylist.h"
+#include "city.h"
 
 #include <QObject>
 #include <QString>
@@ -18,9 +18,10 @@ public:
     // The built-in place (Калининград, 339/241), the band shown, and the given template.
     explicit ForecastState(QString pictureUrlTemplate, QObject *parent = nullptr);
 
-    QString cityName() const { return m_cityName; }
-    QString cityRow() const { return m_cityRow; }
-    QString cityCol() const { return m_cityCol; }
+    const City &place() const { return m_place; }
+    QString cityName() const { return m_place.name; }
+    QString cityRow() const { return m_place.point.rowText(); }
+    QString cityCol() const { return m_place.point.colText(); }
     bool advRemoved() const { return m_advRemoved; }
     QString pictureUrlTemplate() const { return m_pictureUrlTemplate; }
 
@@ -36,9 +37,7 @@ Q_SIGNALS:
     void advRemovedChanged();
 
 private:
-    QString m_cityName = QStringLiteral("Калининград");
-    QString m_cityRow = QStringLiteral("339");
-    QString m_cityCol = QStringLiteral("241");
+    City m_place { QStringLiteral("Калининград"), { 339, 241 } };
     bool m_advRemoved = false;
     QString m_pictureUrlTemplate;
 };

@@ -17,11 +17,10 @@ KeptForecasts::KeptForecasts(ChartCache &cache, const Clock &clock)
 void KeptForecasts::keep(const Forecast &loaded, bool bandRemoved)
 {
     if (loaded.pictureBytes.isEmpty()
-        || (m_last && m_last->row == loaded.row && m_last->col == loaded.col
-            && m_last->loadedAtMs == loaded.loadedAtMs))
+        || (m_last && m_last->place.point == loaded.place.point && m_last->loadedAtMs == loaded.loadedAtMs))
         return;
     const Outcome written
-        = m_cache.keep({ loaded.row, loaded.col, loaded.runStamp, loaded.loadedAtMs, loaded.pictureBytes });
+        = m_cache.keep({ loaded.place.point, loaded.runStamp, loaded.loadedAtMs, loaded.pictureBytes });
     if (!written.isOk())
         warningPrintEx(lcPicture, QStringLiteral("<!> The chart could not be kept: ") + loggable(written.error()));
     m_last = loaded;
@@ -29,20 +28,19 @@ void KeptForecasts::keep(const Forecast &loaded, bool bandRemoved)
     m_lastBandRemoved = bandRemoved;
 }
 
-void KeptForecasts::find(const QString &row, const QString &col, bool bandRemoved, QObject *context,
-    const std::function<void(const Forecast &)> &found)
+void KeptForecasts::find(
+    const City &place, bool bandRemoved, QObject *context, const std::function<void(const Forecast &)> &found)
 {
-    if (m_last && m_last->row == row && m_last->col == col && m_lastBandRemoved == bandRemoved) {
+    if (m_last && m_last->place == place && m_lastBandRemoved == bandRemoved) {
         if (const std::optional<Forecast> shown = running())
             found(*shown);
         return;
     }
-    const std::optional<KeptChart> chart = m_cache.find(row, col);
+    const std::optional<KeptChart> chart = m_cache.find(place.point);
     if (!chart)
         return;
     Forecast kept;
-    kept.row = chart->row;
-    kept.col = chart->col;
+    kept.place = place;
     kept.runStamp = chart->runStamp;
     kept.loadedAtMs = chart->loadedAtMs;
     kept.pictureBytes = chart->picture;
@@ -52,7 +50,7 @@ void KeptForecasts::find(const QString &row, const QString &col, bool bandRemove
     QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, decoding, kept, bandRemoved, found] {
         decoding->deleteLater();
         // A load of the place may have kept a newer chart while this one was decoded.
-        if (m_last && m_last->row == kept.row && m_last->col == kept.col && m_last->loadedAtMs > kept.loadedAtMs)
+        if (m_last && m_last->place.point == kept.place.point && m_last->loadedAtMs > kept.loadedAtMs)
             return;
         m_last = decoding->result();
         m_lastBandRemoved = bandRemoved;

@@ -25,8 +25,9 @@ public:
     // runs: `found` gets it, at once when it is decoded already, else once it is, unless
     // `context` has gone by then; it is not called when there is none, it has run out, or it no
     // longer decodes.
-    void find(const QString &row, const QString &col, bool bandRemoved, QObject *context,
-        const std::function<void(const Forecast &)> &found);
+    // The chart kept for the place's grid point comes under the place's name.
+    void find(
+        const City &place, bool bandRemoved, QObject *context, const std::function<void(const Forecast &)> &found);
 
 private:
     // The kept chart's picture decoded and cropped as a load would show it.

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace {
 
 // The service's page is a few kilobytes of markup: a megabyte is far more than it ever sends.
@@ -24,34 +26,67 @@ MeteogramClient::MeteogramClient(const ForecastState &state, QString serviceUrl,
 
 MeteogramClient::~MeteogramClient() = default;
 
-QString MeteogramClient::pageUrl(const QString &row, const QString &col) const
+QString MeteogramClient::pageUrl(const GridPoint &point) const
 {
     QString url
         = m_serviceUrl + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=%ntype%&row=%row%&col=%col%&lang=%lang%");
     return url.replace(QLatin1String("%ntype%"), ntype)
-        .replace(QLatin1String("%row%"), row)
-        .replace(QLatin1String("%col%"), col)
+        .replace(QLatin1String("%row%"), point.rowText())
+        .replace(QLatin1String("%col%"), point.colText())
         .replace(QLatin1String("%lang%"), lang);
 }
 
 void MeteogramClient::askPageAhead(const City &place)
 {
-    m_pageAhead = std::make_unique<RequestAhead>(QUrl(pageUrl(place.row, place.col)), maxPageBytes);
+    m_pageAhead = std::make_unique<RequestAhead>(QUrl(pageUrl(place.point)), maxPageBytes);
 }
 
 ForecastLoad *MeteogramClient::_getPage(QObject *owner, Completion<Forecast> done)
 {
-    const City place { m_state.cityName(), m_state.cityRow(), m_state.cityCol() };
-    auto *load = new ForecastLoad(*this, place, heldFor(place), owner);
+    ForecastLoad *load = makeLoad(owner);
     load->start(std::move(done));
     return load;
 }
 
+ForecastLoad *MeteogramClient::makeLoad(QObject *owner)
+{
+    const City &place = m_state.place();
+    ForecastLoad::Service service {
+        pageUrl(place.point),
+        std::bind_front(&MeteogramClient::askForPage, this),
+        std::bind_front(&MeteogramClient::pictureUrl, this),
+        std::bind_front(&MeteogramClient::pictureAddressRefusal, this),
+    };
+    auto *load = new ForecastLoad(std::move(service), m_state, m_clock, place, heldFor(place), owner);
+    // What each load tells is kept at once, so that the latest values are those of the load that
+    // last reached each step. The client is the context: a load that outlives it tells nobody.
+    connect(load, &ForecastLoad::pageRead, this, [this](const QString &runStamp) { m_latest.runStamp = runStamp; });
+    connect(load, &ForecastLoad::pictureAddressMade, this,
+        [this](const QString &cacheBuster) { m_latest.cacheBuster = cacheBuster; });
+    connect(load, &ForecastLoad::pictureDownloaded, this, [this](QSize size, qint64 atMs) {
+        m_latest.pictureSize = size;
+        m_latest.lastLoadMs = atMs;
+    });
+    connect(load, &ForecastLoad::pictureHeld, this, [this](const HeldPicture &held) { m_held = held; });
+    return load;
+}
+
+QString MeteogramClient::pictureUrl(const QString &runStamp, const GridPoint &point, const QString &cacheBuster) const
+{
+    return m_state.pictureUrlTemplate()
+        .replace(QLatin1String("%ntype%"), ntype)
+        .replace(QLatin1String("%fdate%"), runStamp)
+        .replace(QLatin1String("%row%"), point.rowText())
+        .replace(QLatin1String("%col%"), point.colText())
+        .replace(QLatin1String("%lang%"), lang)
+        .replace(QLatin1String("%dummy%"), cacheBuster);
+}
+
 HeldPicture MeteogramClient::heldFor(const City &place) const
 {
-    if (m_held && m_held->row == place.row && m_held->col == place.col)
+    if (m_held && m_held->place.point == place.point)
         return *m_held;
-    return { place.row, place.col, {}, {}, 0 };
+    return { place, {}, {}, 0 };
 }
 
 std::shared_ptr<ReplaceableWork> MeteogramClient::askForPage(
@@ -68,7 +103,7 @@ std::shared_ptr<ReplaceableWork> MeteogramClient::askForPage(
 
 void MeteogramClient::latestRun(QObject *caller, Completion<QString> done) const
 {
-    const QString url = pageUrl(m_state.cityRow(), m_state.cityCol());
+    const QString url = pageUrl(m_state.place().point);
     debugPrintEx(lcNetwork, QStringLiteral("-> checkRun(mainpage):  ") + loggable(url));
     HttpClient::get(
         QUrl(url), caller,

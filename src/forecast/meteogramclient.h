@@ -1,10 +1,10 @@
 #pragma once
 
-#include "citylist.h"
+#include "city.h"
 #include "expected.h"
 #include "forecast.h"
+#include "heldpicture.h"
 #include "httpclient.h"
-#include "imageex.h"
 #include "requestahead.h"
 
 #include <QObject>
@@ -20,9 +20,10 @@ class ForecastLoad;
 class ForecastState;
 class ReplaceableWork;
 
-// What the latest loads left behind, each value by the load that last reached its step: the run
-// stamp of the latest page that answered 200, the latest picture address's cache buster, and the
-// size of the latest downloaded picture (before any crop) with the time its download ended.
+// What the latest loads left behind, each value by the load that last reached its step (the
+// client records each as the load tells it, so that nothing else writes them): the run stamp of
+// the latest page that answered 200, the latest picture address's cache buster, and the size of
+// the latest downloaded picture (before any crop) with the time its download ended.
 struct LatestLoad {
     QString runStamp;
     QString cacheBuster;
@@ -31,19 +32,10 @@ struct LatestLoad {
     qint64 lastLoadMs = 0;
 };
 
-// The picture that the latest load of a place ended with, its size before any crop, and when it
-// was downloaded: the next load of that place starts from it.
-struct HeldPicture {
-    QString row;
-    QString col;
-    ImageEx picture;
-    QSize pictureSize;
-    qint64 loadedAtMs = 0;
-};
-
 // The client of the meteogram service: its addresses, the page asked for before the first load,
 // the latest run, and what the latest loads left behind. Each forecast load is an object of its
-// own (ForecastLoad), so loads that overlap share nothing but the values they leave here.
+// own (ForecastLoad), so loads that overlap share nothing but the values they tell it, which it
+// keeps here.
 class MeteogramClient : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +45,8 @@ public:
     // One forecast load of the current place, a child of `owner`: `done` is called when it ends.
     // It ends, without calling `done`, when `owner` goes first.
     ForecastLoad *_getPage(QObject *owner, Completion<Forecast> done);
+    // A load of the current place as _getPage makes it, not started yet.
+    ForecastLoad *makeLoad(QObject *owner);
     // Asks for the page of `place` now, before any load, and logs nothing: the next load, when
     // it is of that place, takes this answer instead of asking again (and logs its request).
     void askPageAhead(const City &place);
@@ -67,19 +61,20 @@ public:
     const LatestLoad &latest() const { return m_latest; }
 
 private:
-    friend class ForecastLoad;
-
     // The model's type and the language of the texts on the picture, in every address.
     static inline const QString ntype = QStringLiteral("0u");
     static inline const QString lang = QStringLiteral("en");
 
-    QString pageUrl(const QString &row, const QString &col) const;
+    QString pageUrl(const GridPoint &point) const;
+    // The picture's address from the current template.
+    QString pictureUrl(const QString &runStamp, const GridPoint &point, const QString &cacheBuster) const;
     // The page's answer: the one asked for ahead when it is this address's, else a new request.
     // Gives the work that the request is part of, which the load's later requests join.
     std::shared_ptr<ReplaceableWork> askForPage(const QUrl &url, QObject *context, Completion<HttpResponse> done);
     // Why the picture may not be fetched from `url` (the start of the log line), or nothing.
     QString pictureAddressRefusal(const QUrl &url) const;
     // What a new load of `place` starts from: the picture the latest load of that place held.
+    // The picture is the grid point's, whatever name the place goes by.
     HeldPicture heldFor(const City &place) const;
 
     const ForecastState &m_state;

@@ -29,13 +29,15 @@ HomePreferences::HomePreferences(ForecastState &state, PreferencesStore &store, 
 City HomePreferences::readStoredPlaceNow()
 {
     m_store.readNow();
-    return storedPlace();
+    return storedPlace().value_or(m_state.place());
 }
 
 void HomePreferences::_loadPreferences(std::function<void()> loaded)
 {
     m_store.open(this, [this, loaded = std::move(loaded)] {
-        m_state.setPlace(storedPlace());
+        const std::optional<City> place = storedPlace();
+        if (place)
+            m_state.setPlace(*place);
         if (m_store.getBool(QStringLiteral("adv")).value_or(false))
             m_state.removeHeaderBand();
 
@@ -51,6 +53,9 @@ void HomePreferences::_loadPreferences(std::function<void()> loaded)
                 QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: ")
                     + wrongTypes.join(QLatin1String(", ")));
         }
+        if (!place)
+            warningPrintEx(lcSettings,
+                QStringLiteral("-> WARNING: the stored place is ignored: its row and col name no point of the grid"));
         debugPrintEx(lcSettings,
             QStringLiteral("-> _loadPreferences(): %1, %2, %3")
                 .arg(storedText(m_store.value(QStringLiteral("city"))),
@@ -61,11 +66,11 @@ void HomePreferences::_loadPreferences(std::function<void()> loaded)
     });
 }
 
-City HomePreferences::storedPlace() const
+std::optional<City> HomePreferences::storedPlace() const
 {
-    return { m_store.getString(QStringLiteral("city")).value_or(m_state.cityName()),
+    return City::fromText(m_store.getString(QStringLiteral("city")).value_or(m_state.cityName()),
         m_store.getString(QStringLiteral("row")).value_or(m_state.cityRow()),
-        m_store.getString(QStringLiteral("col")).value_or(m_state.cityCol()) };
+        m_store.getString(QStringLiteral("col")).value_or(m_state.cityCol()));
 }
 
 void HomePreferences::_savePreferences()

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "citylist.h"
+#include "city.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class ForecastState;
 class PreferencesStore;
 
 // The home screen's stored settings, the place and the band choice: read into the forecast's
-// state once the store has opened (a value of the wrong type is ignored, and named in the log),
-// and saved from it.
+// state once the store has opened (a value of the wrong type is ignored, and named in the log; so
+// is a place whose row and col name no point of the grid), and saved from it.
 class HomePreferences : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +28,9 @@ public:
     void _savePreferences();
 
 private:
-    // The stored place, with the current place's parts where none is stored.
-    City storedPlace() const;
+    // The stored place, with the current place's parts where none is stored; nothing when its
+    // row and col name no point of the grid.
+    std::optional<City> storedPlace() const;
 
     ForecastState &m_state;
     PreferencesStore &m_store;

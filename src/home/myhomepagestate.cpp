@@ -147,8 +147,8 @@ void MyHomePageState::build()
                 m_forecast->deleteLater();
         }
         auto *view = new ForecastView(m_state, m_updateNotice, shown, this);
-        m_kept.find(m_state.cityRow(), m_state.cityCol(), m_state.advRemoved(), view,
-            [view](const Forecast &kept) { view->showKept(kept); });
+        m_kept.find(
+            m_state.place(), m_state.advRemoved(), view, [view](const Forecast &kept) { view->showKept(kept); });
         view->setLoad(
             m_client._getPage(view, [this, view](const Expected<Forecast> &outcome) { loaded(view, outcome); }));
         m_forecast = view;

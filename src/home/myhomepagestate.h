@@ -1,7 +1,7 @@
 #pragma once
 
 #include "buildscheduler.h"
-#include "citylist.h"
+#include "city.h"
 #include "forecastview.h"
 #include "homepreferences.h"
 #include "messagebarstate.h"

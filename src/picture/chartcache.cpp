@@ -29,7 +29,13 @@ constexpr qint64 maxPictureBytes = 4 << 20;
 constexpr qint64 maxHeaderBytes = 1024;
 constexpr qint64 maxFileBytes = magicLine.size() + maxHeaderBytes + maxPictureBytes;
 
-// Row and column name the file, so nothing but a short run of ASCII digits may reach the path.
+// Whether a point lies in the grid: only such a point's row and column name a file.
+bool isInGrid(const GridPoint &point)
+{
+    return GridPoint::inside(point.row, point.col).has_value();
+}
+
+// A short run of ASCII digits, as in the names of the files of any grid point.
 bool isPlaceNumber(QStringView text)
 {
     return !text.isEmpty() && text.size() <= 10 && isAsciiDigits(text);
@@ -59,8 +65,8 @@ std::optional<qint64> wholeNumber(const QJsonValue &value)
 QByteArray chartFileText(const KeptChart &chart)
 {
     const QJsonObject header {
-        { QStringLiteral("row"), chart.row },
-        { QStringLiteral("col"), chart.col },
+        { QStringLiteral("row"), chart.point.rowText() },
+        { QStringLiteral("col"), chart.point.colText() },
         { QStringLiteral("run"), chart.runStamp },
         { QStringLiteral("loaded"), chart.loadedAtMs },
         { QStringLiteral("length"), chart.picture.size() },
@@ -89,7 +95,10 @@ std::optional<KeptChart> parseChartFile(const QByteArray &text)
     if (!row.isString() || !col.isString() || !run.isString() || !loaded || !length || *length != picture.size()
         || picture.isEmpty() || picture.size() > maxPictureBytes)
         return std::nullopt;
-    return KeptChart { row.toString(), col.toString(), run.toString(), *loaded, picture };
+    const std::optional<GridPoint> point = GridPoint::fromText(row.toString(), col.toString());
+    if (!point)
+        return std::nullopt;
+    return KeptChart { *point, run.toString(), *loaded, picture };
 }
 
 } // namespace
@@ -106,22 +115,23 @@ QString ChartCache::defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/charts");
 }
 
-QString ChartCache::_filePath(const QString &row, const QString &col) const
+QString ChartCache::_filePath(const GridPoint &point) const
 {
-    return m_folder + u'/' + fileNamePrefix + row + u'-' + col + fileNameSuffix;
+    return m_folder + u'/' + fileNamePrefix + point.rowText() + u'-' + point.colText() + fileNameSuffix;
 }
 
 Outcome ChartCache::keep(const KeptChart &chart)
 {
-    if (!isPlaceNumber(chart.row) || !isPlaceNumber(chart.col))
-        return Outcome::fail(
-            QStringLiteral("the place %1, %2 is not a grid point").arg(loggable(chart.row), loggable(chart.col)));
+    const QString row = chart.point.rowText();
+    const QString col = chart.point.colText();
+    if (!isInGrid(chart.point))
+        return Outcome::fail(QStringLiteral("the place %1, %2 is not a grid point").arg(row, col));
     if (chart.picture.isEmpty())
-        return Outcome::fail(QStringLiteral("the chart of %1, %2 has no picture").arg(chart.row, chart.col));
+        return Outcome::fail(QStringLiteral("the chart of %1, %2 has no picture").arg(row, col));
     if (!UserFiles::makePrivateFolder(m_folder))
         return Outcome::fail(QStringLiteral("cannot make the folder %1").arg(m_folder));
 
-    const QString path = _filePath(chart.row, chart.col);
+    const QString path = _filePath(chart.point);
     // The use time is the file's modification time, which a find moves on without rewriting it.
     if (const auto failure = UserFiles::writePrivately(path, chartFileText(chart), m_clock.nowMillis()))
         return Outcome::fail(QStringLiteral("cannot write %1: %2").arg(path, *failure));
@@ -129,11 +139,11 @@ Outcome ChartCache::keep(const KeptChart &chart)
     return Outcome::ok({});
 }
 
-std::optional<KeptChart> ChartCache::find(const QString &row, const QString &col)
+std::optional<KeptChart> ChartCache::find(const GridPoint &point)
 {
-    if (!isPlaceNumber(row) || !isPlaceNumber(col))
+    if (!isInGrid(point))
         return std::nullopt;
-    const QString path = _filePath(row, col);
+    const QString path = _filePath(point);
     const UserFiles::ReadResult file = UserFiles::readRegularFile(path, maxFileBytes);
     // A missing or unreadable file is not a damaged one: it is left as it is.
     if (file.status == UserFiles::ReadResult::Status::Missing
@@ -141,7 +151,7 @@ std::optional<KeptChart> ChartCache::find(const QString &row, const QString &col
         return std::nullopt;
     // Neither is a FIFO, a device or an oversized file a chart: it goes like a damaged one.
     auto chart = parseChartFile(file.bytes);
-    if (!chart || chart->row != row || chart->col != col) {
+    if (!chart || chart->point != point) {
         QFile::remove(path);
         warningPrintEx(lcPicture, QStringLiteral("-> WARNING: a damaged kept chart was removed: ") + loggable(path));
         return std::nullopt;
@@ -155,13 +165,13 @@ std::optional<KeptChart> ChartCache::find(const QString &row, const QString &col
     return chart;
 }
 
-std::optional<qint64> ChartCache::loadedAt(const QString &row, const QString &col) const
+std::optional<qint64> ChartCache::loadedAt(const GridPoint &point) const
 {
-    if (!isPlaceNumber(row) || !isPlaceNumber(col))
+    if (!isInGrid(point))
         return std::nullopt;
-    const UserFiles::ReadResult file = UserFiles::readRegularFile(_filePath(row, col), maxFileBytes);
+    const UserFiles::ReadResult file = UserFiles::readRegularFile(_filePath(point), maxFileBytes);
     const auto chart = file.status == UserFiles::ReadResult::Status::Read ? parseChartFile(file.bytes) : std::nullopt;
-    if (!chart || chart->row != row || chart->col != col)
+    if (!chart || chart->point != point)
         return std::nullopt;
     return chart->loadedAtMs;
 }

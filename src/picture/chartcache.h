@@ -1,6 +1,7 @@
 #pragma once
 
 #include "expected.h"
+#include "gridpoint.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,8 +13,7 @@ class Clock;
 
 // One place's last downloaded chart, as it came from the service.
 struct KeptChart {
-    QString row; // the grid point, digits only
-    QString col;
+    GridPoint point;
     QString runStamp; // the model run as the service's page gives it: YYYYMMDDHH (UTC)
     qint64 loadedAtMs = 0; // when it was downloaded, ms since the epoch
     QByteArray picture; // the raw bytes as downloaded (PNG usually; never decoded here)
@@ -42,20 +42,20 @@ public:
     // Keeps `chart` as its place's one kept chart. Written atomically (a reader never sees half a
     // file, a failed write leaves the previous file as it was); creates the folder when needed;
     // then removes the least recently used places beyond capacity. Fails without touching any
-    // file when row or col is not 1-10 ASCII digits or the picture is empty, and with the error
-    // text when the write fails.
+    // file when the point lies outside the grid or the picture is empty, and with the error text
+    // when the write fails.
     Outcome keep(const KeptChart &chart);
 
     // The place's kept chart, or nothing. A damaged file (wrong magic or version, a header that
     // does not parse or names another place, a body of another length, not a regular file, too
     // large) is removed and gives nothing. A found chart counts as used now.
-    std::optional<KeptChart> find(const QString &row, const QString &col);
+    std::optional<KeptChart> find(const GridPoint &point);
     // When the place's kept chart was downloaded (ms since the epoch), or nothing when there is
     // none that reads; unlike find(), it neither counts as a use nor removes a damaged file.
-    std::optional<qint64> loadedAt(const QString &row, const QString &col) const;
+    std::optional<qint64> loadedAt(const GridPoint &point) const;
 
 private:
-    QString _filePath(const QString &row, const QString &col) const;
+    QString _filePath(const GridPoint &point) const;
     // Removes the least recently used places beyond capacity, never `keptName`.
     void _evictBeyondCapacity(const QString &keptName) const;
 

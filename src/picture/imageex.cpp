@@ -1,13 +1,10 @@
 #include "imageex.h"
 
-#include "httpclient.h"
 #include "pngencoder.h"
 #include "unreadpixels.h"
 
 #include <QBuffer>
-#include <QFutureWatcher>
 #include <QImageReader>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -26,63 +23,16 @@ QImage clearedCanvas(QSize size, QImage::Format format)
 
 } // namespace
 
-void ImageEx::loadNetworkImage(
-    const QString &url, QObject *context, Completion<bool> done, std::shared_ptr<const ReplaceableWork> work)
+Expected<ImageEx> ImageEx::decoded(const QByteArray &bytes)
 {
-    _loadNetworkImage(url, context, std::move(work), [this, context, done = std::move(done)](Expected<bool> loaded) {
-        if (!loaded.isOk() || !loaded.value()) {
-            done(std::move(loaded));
-            return;
-        }
-        // Decoded on a worker thread; the held picture changes back on the event loop, when the
-        // decode is done. The watcher is the context's child: when the context goes first, the
-        // decoded picture is dropped with it (Qt 6.4's QFuture::then(context) asserts instead).
-        // The bytes held with the picture are the ones decoded, whatever arrives meanwhile.
-        const QByteArray bytes = *_bytes;
-        auto *decoding = new QFutureWatcher<Expected<QImage>>(context);
-        QObject::connect(decoding, &QFutureWatcherBase::finished, decoding, [this, done, decoding, bytes] {
-            decoding->deleteLater();
-            Expected<QImage> decoded = decoding->result();
-            if (!decoded.isOk()) {
-                done(Expected<bool>::failWith(decoded));
-                return;
-            }
-            _image = std::move(decoded.value());
-            m_heldBytes = _image.isNull() ? QByteArray() : bytes;
-            m_headerRemoved = false;
-            done(Expected<bool>::ok(true));
-        });
-        decoding->setFuture(QtConcurrent::run(&ImageEx::decodeByContent, bytes));
-    });
-}
-
-void ImageEx::_loadNetworkImage(
-    const QString &url, QObject *context, std::shared_ptr<const ReplaceableWork> work, Completion<bool> done)
-{
-    // The service's charts are PNGs of some tens of kilobytes.
-    constexpr qint64 maxPictureBytes = 4 << 20;
-    HttpClient::get(
-        QUrl(url), context,
-        [this, done = std::move(done)](Expected<HttpResponse> answer) {
-            if (!answer.isOk()) {
-                done(Expected<bool>::failWith(answer));
-                return;
-            }
-            HttpResponse &response = answer.value();
-            m_lastStatus = response.status;
-            if (response.status != 200) {
-                done(Expected<bool>::ok(false));
-                return;
-            }
-            if (!response.header("Content-Type")) {
-                done(Expected<bool>::fail(
-                    QStringLiteral("the picture answer has no Content-Type header"), { Fault::Kind::Unusable }));
-                return;
-            }
-            _bytes = std::move(response.body);
-            done(Expected<bool>::ok(true));
-        },
-        maxPictureBytes, HttpClient::Redirects::Follow, std::move(work));
+    Expected<QImage> image = decodeByContent(bytes);
+    if (!image.isOk())
+        return Expected<ImageEx>::failWith(image);
+    ImageEx picture;
+    picture._image = std::move(image.value());
+    if (!picture._image.isNull())
+        picture.m_heldBytes = bytes;
+    return Expected<ImageEx>::ok(std::move(picture));
 }
 
 std::optional<QString> ImageEx::refusalOfSize(QSize size)
@@ -163,11 +113,6 @@ int ImageEx::width() const
 int ImageEx::height() const
 {
     return _image.height();
-}
-
-int ImageEx::lastStatus() const
-{
-    return m_lastStatus;
 }
 
 QByteArray ImageEx::heldBytes() const

@@ -5,11 +5,6 @@
 
 namespace {
 
-City cityAt(const QString &name, GridPoint point)
-{
-    return City { name, QString::number(point.row), QString::number(point.col) };
-}
-
 QString estimated(const QString &name)
 {
     return QStringLiteral("Сервис не определил точку прогноза для «%1»: она рассчитана приблизительно").arg(name);
@@ -32,7 +27,7 @@ void PlaceResolver::resolve(const Place &place)
 {
     endLookup();
     if (place.gridPoint)
-        return Q_EMIT resolved(cityAt(place.name, *place.gridPoint));
+        return Q_EMIT resolved(City { place.name, *place.gridPoint });
     const std::optional<GridPoint> estimate
         = place.position ? GridProjection::estimate(*place.position) : std::optional<GridPoint>();
     if (!estimate)
@@ -47,8 +42,8 @@ void PlaceResolver::resolve(const Place &place)
             pending->deleteLater();
             Q_EMIT lookupEnded(takeLookup());
             if (found.isOk())
-                return Q_EMIT resolved(cityAt(name, found.value()));
-            Q_EMIT resolved(cityAt(name, estimate));
+                return Q_EMIT resolved(City { name, found.value() });
+            Q_EMIT resolved(City { name, estimate });
             Q_EMIT notice(estimated(name));
         });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "citylist.h"
+#include "city.h"
 #include "place.h"
 
 #include <QObject>

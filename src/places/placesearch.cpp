@@ -34,12 +34,7 @@ Match better(Match a, Match b)
 PlaceSearch::PlaceSearch(QList<City> towns)
 {
     for (const City &town : towns) {
-        bool rowValid = false;
-        bool colValid = false;
-        const int row = town.row.toInt(&rowValid);
-        const int col = town.col.toInt(&colValid);
-        const std::optional<GridPoint> point
-            = rowValid && colValid ? GridPoint::inside(row, col) : std::optional<GridPoint>();
+        const std::optional<GridPoint> point = GridPoint::inside(town.point.row, town.point.col);
         if (!point)
             continue;
         m_towns.append(

@@ -57,7 +57,11 @@ Expected<City> CityList::choice(const QJsonValue &entry)
     const QJsonValue col = entry[QLatin1String("col")];
     if (!name.isString() || !row.isString() || !col.isString())
         return Expected<City>::fail(QStringLiteral("a city's name, row and col must be strings: ") + describe(entry));
-    return Expected<City>::ok(City { name.toString(), row.toString(), col.toString() });
+    std::optional<City> place = City::fromText(name.toString(), row.toString(), col.toString());
+    if (!place)
+        return Expected<City>::fail(
+            QStringLiteral("a city's row and col must name a point of the grid: ") + describe(entry));
+    return Expected<City>::ok(std::move(*place));
 }
 
 QString CityList::describe(const QJsonValue &entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "city.h"
 #include "expected.h"
 
 #include <QJsonArray>
@@ -7,13 +8,6 @@
 #include <QString>
 
 #include <optional>
-
-// One place of the cities document, as the settings take it.
-struct City {
-    QString name;
-    QString row;
-    QString col;
-};
 
 // The cities document: the order of its places, the choice of one, and the line each place
 // leaves in the diagnostic log.
@@ -28,7 +22,8 @@ public:
     // the reason why there are none to show.
     static Expected<QJsonArray> sortInPlace(std::optional<QJsonObject> &document);
 
-    // The settings that choosing this entry gives, or the reason why it gives none.
+    // The place that choosing this entry gives, or the reason why it gives none: its name, row
+    // and col must be strings, the row and col those of a point of the grid.
     static Expected<City> choice(const QJsonValue &entry);
 
     // The entry's keys and values, for the diagnostic log.

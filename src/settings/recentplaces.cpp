@@ -30,23 +30,14 @@ bool isDigits(const QString &text)
     return !text.isEmpty() && isAsciiDigits(text);
 }
 
-// The place with its row and column in their plain form, when they name a point of the grid.
-std::optional<City> ofTheGrid(const City &place)
-{
-    const std::optional<GridPoint> point = GridPoint::fromText(place.row, place.col);
-    if (!point)
-        return std::nullopt;
-    return City { place.name, QString::number(point->row), QString::number(point->col) };
-}
-
 bool samePoint(const City &a, const City &b)
 {
-    return a.row == b.row && a.col == b.col;
+    return a.point == b.point;
 }
 
-QString described(const City &place)
+QString described(const QString &name, const QString &row, const QString &col)
 {
-    return QStringLiteral("%1 (%2, %3)").arg(loggable(place.name), loggable(place.row), loggable(place.col));
+    return QStringLiteral("%1 (%2, %3)").arg(loggable(name), loggable(row), loggable(col));
 }
 
 } // namespace
@@ -83,12 +74,9 @@ void RecentPlaces::load()
         m_places = contents->places;
         if (contents->outside.isEmpty())
             return;
-        QStringList outside;
-        for (const City &place : contents->outside)
-            outside.append(described(place));
         return warningPrintEx(lcSettings,
             QStringLiteral("-> WARNING: recent places outside the grid are left out: ")
-                + outside.join(QLatin1String(", ")));
+                + contents->outside.join(QLatin1String(", ")));
     }
     const Expected<std::optional<QString>> kept = UserFiles::keepAside(m_filePath, keptCopies);
     if (!kept.isOk())
@@ -100,13 +88,12 @@ void RecentPlaces::load()
 void RecentPlaces::add(City place)
 {
     load();
-    std::optional<City> ofGrid = ofTheGrid(place);
-    if (!ofGrid)
+    if (!GridPoint::inside(place.point.row, place.point.col))
         return warningPrintEx(lcSettings,
             QStringLiteral("-> WARNING: a place outside the grid is not kept among the recent places: ")
-                + described(place));
-    m_places.removeIf([&](const City &other) { return samePoint(other, *ofGrid); });
-    m_places.prepend(std::move(*ofGrid));
+                + described(place.name, place.point.rowText(), place.point.colText()));
+    m_places.removeIf([&](const City &other) { return samePoint(other, place); });
+    m_places.prepend(std::move(place));
     while (m_places.size() > capacity)
         m_places.removeLast();
     if (const auto failure = UserFiles::writePrivately(m_filePath, serialize(m_places)))
@@ -125,16 +112,17 @@ std::optional<RecentPlaces::Contents> RecentPlaces::parse(const QByteArray &text
         return std::nullopt;
     Contents contents;
     for (const QJsonValue &entry : entries) {
-        const City place { entry[nameKey].toString(), entry[rowKey].toString(), entry[colKey].toString() };
-        if (place.name.trimmed().isEmpty() || place.name.size() > maxNameLength || !isDigits(place.row)
-            || !isDigits(place.col))
+        const QString name = entry[nameKey].toString();
+        const QString row = entry[rowKey].toString();
+        const QString col = entry[colKey].toString();
+        if (name.trimmed().isEmpty() || name.size() > maxNameLength || !isDigits(row) || !isDigits(col))
             return std::nullopt;
-        const std::optional<City> ofGrid = ofTheGrid(place);
-        if (!ofGrid)
-            contents.outside.append(place);
+        const std::optional<City> place = City::fromText(name, row, col);
+        if (!place)
+            contents.outside.append(described(name, row, col));
         else if (std::none_of(contents.places.cbegin(), contents.places.cend(),
-                     [&](const City &earlier) { return samePoint(earlier, *ofGrid); }))
-            contents.places.append(*ofGrid);
+                     [&](const City &earlier) { return samePoint(earlier, *place); }))
+            contents.places.append(*place);
     }
     return contents;
 }
@@ -143,6 +131,7 @@ QByteArray RecentPlaces::serialize(const QList<City> &places)
 {
     QJsonArray entries;
     for (const City &place : places)
-        entries.append(QJsonObject { { nameKey, place.name }, { rowKey, place.row }, { colKey, place.col } });
+        entries.append(QJsonObject {
+            { nameKey, place.name }, { rowKey, place.point.rowText() }, { colKey, place.point.colText() } });
     return jsonText(QJsonObject { { placesKey, entries } });
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The places the user chose last, the latest first, at most `capacity` (as many as the kept
 // charts). They live in a file of their own beside the preferences, compact JSON
@@ -31,11 +32,11 @@ public:
     // one of this list's own, which the move shifts.
     void add(City place);
 
-    // What a file's text holds: its places of the grid, each once and in its plain form, the
-    // latest first, and those that lie outside the grid; nothing when it is not such a list.
+    // What a file's text holds: its places of the grid, each once, the latest first, and those
+    // that lie outside the grid, as the log names them; nothing when it is not such a list.
     struct Contents {
         QList<City> places;
-        QList<City> outside;
+        QStringList outside;
     };
     static std::optional<Contents> parse(const QByteArray &text);
     static QByteArray serialize(const QList<City> &places);

@@ -4,6 +4,7 @@
 // pixels, whatever the memory held before.
 #include "imageex.h"
 #include "myhttpoverrides.h"
+#include "picturedownload.h"
 #include "quietlog.h"
 
 #include <QCoreApplication>
@@ -144,16 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!sameOutcome(decoded, ImageEx::decodeByContent(currentBody)))
         std::abort();
 
-    ImageEx holder;
     QObject context;
-    std::optional<Expected<bool>> loaded;
-    holder.loadNetworkImage(QStringLiteral("http://picture.invalid/mgram_pict.php"), &context,
-        [&loaded](Expected<bool> outcome) { loaded = std::move(outcome); });
+    std::optional<Expected<PictureDownload::Answer>> loaded;
+    PictureDownload::loadNetworkImage(QStringLiteral("http://picture.invalid/mgram_pict.php"), &context,
+        [&loaded](Expected<PictureDownload::Answer> outcome) { loaded = std::move(outcome); });
     while (!loaded)
         QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!loaded->isOk() || holder.width() == 0)
+    if (!loaded->isOk() || loaded->value().picture.width() == 0)
         return 0;
+    ImageEx holder = loaded->value().picture;
     if (holder.width() > ImageEx::largestPicture.width() || holder.height() > ImageEx::largestPicture.height())
         std::abort();
 

@@ -17,7 +17,7 @@ void RecentChoices::refresh()
     QStringList times;
     for (const City &place : m_places.places()) {
         items.append(QLatin1Char(' ') + place.name);
-        const std::optional<qint64> loaded = m_charts.loadedAt(place.row, place.col);
+        const std::optional<qint64> loaded = m_charts.loadedAt(place.point);
         times.append(loaded ? ForecastTexts::loadedOn(*loaded) : QStringLiteral("нет сохранённого прогноза"));
     }
     if (items == m_items && times == m_times)
