@@ -19,9 +19,6 @@ template <typename T, typename Signal> void assign(ChartTimeAxis *axis, T &membe
 ChartTimeAxis::ChartTimeAxis(QObject *parent)
     : QObject(parent)
 {
-    // The line moves about a pixel in ten minutes: a wake-up a few seconds late shows nothing.
-    m_minute.setTimerType(Qt::CoarseTimer);
-    m_minute.setSingleShot(true);
     connect(&m_minute, &QTimer::timeout, this, &ChartTimeAxis::refresh);
 }
 
@@ -72,13 +69,6 @@ void ChartTimeAxis::setForecast(const Forecast &shown)
     refresh();
 }
 
-int ChartTimeAxis::msToNextMinute(qint64 nowMs)
-{
-    constexpr qint64 msPerMinute = 60'000;
-    const qint64 intoMinute = ((nowMs % msPerMinute) + msPerMinute) % msPerMinute;
-    return int(msPerMinute - intoMinute);
-}
-
 void ChartTimeAxis::refresh()
 {
     if (!m_axis || !m_clock) {
@@ -96,7 +86,7 @@ void ChartTimeAxis::refresh()
     assign(this, m_reach, x ? ChartTimeTexts::reach(now, m_axis->lastHour()) : QString(), &ChartTimeAxis::reachChanged);
     placeHour();
     // Even with now off the picture: a clock set right again brings the line back.
-    m_minute.start(msToNextMinute(now));
+    m_minute.startAt(now);
 }
 
 void ChartTimeAxis::placeHour()

@@ -4,12 +4,12 @@
 #include "forecast.h"
 #include "forecastview.h"
 #include "houraxis.h"
+#include "minutetimer.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -61,9 +61,6 @@ public:
     qreal hourX() const { return m_hourX; }
     QString hourLabel() const { return m_hourLabel; }
 
-    // How long the minute's timer waits at `nowMs`: to the start of the next minute.
-    static int msToNextMinute(qint64 nowMs);
-
 Q_SIGNALS:
     void viewChanged();
     void clockChanged();
@@ -88,7 +85,7 @@ private:
     qreal m_pointerX = -1;
     QString m_picture;
     std::optional<HourAxis> m_axis;
-    QTimer m_minute;
+    MinuteTimer m_minute;
 
     QRectF m_plot;
     bool m_nowShown = false;

@@ -1,13 +1,10 @@
 #include "chartwords.h"
 
-#include "charttimeaxis.h"
 #include "forecastwords.h"
 
 ChartWords::ChartWords(QObject *parent)
     : QObject(parent)
 {
-    m_minute.setTimerType(Qt::CoarseTimer);
-    m_minute.setSingleShot(true);
     connect(&m_minute, &QTimer::timeout, this, &ChartWords::refresh);
 }
 
@@ -42,7 +39,7 @@ void ChartWords::refresh()
         const qint64 now = m_clock->nowMillis();
         summary = ForecastWords::summary(m_view->values().reading(), *run, now);
         description = ForecastWords::description(m_view->values().reading(), *run, now);
-        m_minute.start(ChartTimeAxis::msToNextMinute(now));
+        m_minute.startAt(now);
     } else {
         m_minute.stop();
     }

@@ -2,10 +2,10 @@
 
 #include "chartclock.h"
 #include "forecastview.h"
+#include "minutetimer.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 // What the shown chart's values say from now on, in words, for the line under the heading and
@@ -42,7 +42,7 @@ private:
 
     QPointer<ForecastView> m_view;
     QPointer<ChartClock> m_clock;
-    QTimer m_minute;
+    MinuteTimer m_minute;
     QString m_summary;
     QString m_description;
 };
