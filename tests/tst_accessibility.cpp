@@ -121,6 +121,8 @@ private Q_SLOTS:
         QVERIFY(app().start());
         QTRY_COMPARE(home().forecast()->status(), ForecastView::Status::Chart);
         QTRY_VERIFY(app().findItem(QStringLiteral("chart")));
+        // The values are read off the picture after it is shown: their words come a moment later.
+        QTRY_VERIFY(byObjectName(tree(), QStringLiteral("chart"))->description.contains(QStringLiteral("Сейчас")));
         const QString description = byObjectName(tree(), QStringLiteral("chart"))->description;
 
         static const QRegularExpression reach(QStringLiteral(
