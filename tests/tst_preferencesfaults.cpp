@@ -1,5 +1,6 @@
 // The preferences file when it is damaged, unreadable or cannot be written, as the whole
 // application meets it, and a save killed at any moment.
+#include "desktopchoices.h"
 #include "forecastview.h"
 #include "logcapture.h"
 #include "meteogramstandin.h"
@@ -121,6 +122,60 @@ private Q_SLOTS:
         QCOMPARE(
             log.linesStartingWith(QStringLiteral("-> WARNING: the unreadable preferences file was kept as ")).size(),
             kept ? 1 : 0);
+    }
+
+    void desktopChoices_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("closeToTray");
+        QTest::addColumn<bool>("newRunNotices");
+        QTest::addColumn<bool>("rainNotices");
+        QTest::newRow("a file from before the choices")
+            << QByteArray(R"({"prefs.city":"Калининград","prefs.adv":false})") << QString() << false << false << false;
+        QTest::newRow("all on") << QByteArray(
+            R"({"prefs.closeToTray":true,"prefs.newRunNotices":true,"prefs.rainNotices":true})")
+                                << QString() << true << true << true;
+        QTest::newRow("damaged values read as off")
+            << QByteArray(R"({"prefs.closeToTray":"true","prefs.newRunNotices":1,"prefs.rainNotices":true})")
+            << QStringLiteral("-> WARNING: stored settings of the wrong type are ignored: closeToTray, newRunNotices")
+            << false << false << true;
+    }
+
+    // The desktop choices come from the file as they were stored, a damaged one as off; a choice
+    // changed in the settings dialog is saved at once, beside the others, and holds at the next start.
+    void desktopChoices()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, warning);
+        QFETCH(bool, closeToTray);
+        QFETCH(bool, newRunNotices);
+        QFETCH(bool, rainNotices);
+        writeFile(preferencesPath(), content);
+
+        LogCapture log;
+        QVERIFY(start(preferencesPath()));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> WARNING:")),
+            warning.isEmpty() ? QStringList() : QStringList { warning });
+        const DesktopChoices &choices = *m_app->home().desktopChoices();
+        QCOMPARE(choices.closeToTray(), closeToTray);
+        QCOMPARE(choices.newRunNotices(), newRunNotices);
+        QCOMPARE(choices.rainNotices(), rainNotices);
+        // Reading them saved nothing.
+        QCOMPARE(readFile(preferencesPath()), content);
+
+        m_app->home().desktopChoices()->setNewRunNotices(!newRunNotices);
+        const QByteArray saved = QByteArrayLiteral(R"("prefs.newRunNotices":)") + (newRunNotices ? "false" : "true");
+        QTRY_VERIFY(readFile(preferencesPath()).contains(saved));
+        QVERIFY(readFile(preferencesPath())
+                    .contains(QByteArrayLiteral(R"("prefs.rainNotices":)") + (rainNotices ? "true" : "false")));
+
+        const QByteArray file = readFile(preferencesPath());
+        m_app = std::make_unique<RunningApp>();
+        writeFile(preferencesPath(), file);
+        QVERIFY(start(preferencesPath()));
+        QCOMPARE(m_app->home().desktopChoices()->newRunNotices(), !newRunNotices);
+        QCOMPARE(m_app->home().desktopChoices()->closeToTray(), closeToTray);
     }
 
     void unreadableFile()

@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(lcPicture, "meteogram.picture")
 Q_LOGGING_CATEGORY(lcSettings, "meteogram.settings")
 Q_LOGGING_CATEGORY(lcScreen, "meteogram.screen")
 Q_LOGGING_CATEGORY(lcUpdate, "meteogram.update")
+Q_LOGGING_CATEGORY(lcDesktop, "meteogram.desktop")
 
 namespace {
 

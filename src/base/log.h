@@ -15,6 +15,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcPicture) // meteogram.picture: the downloaded pictu
 Q_DECLARE_LOGGING_CATEGORY(lcSettings) // meteogram.settings: stored settings, place, window
 Q_DECLARE_LOGGING_CATEGORY(lcScreen) // meteogram.screen: the home screen, gestures, dialogs
 Q_DECLARE_LOGGING_CATEGORY(lcUpdate) // meteogram.update: the update-info document
+Q_DECLARE_LOGGING_CATEGORY(lcDesktop) // meteogram.desktop: the tray, notices and theme over D-Bus
 
 // "[2026-12-15 23:57:06.123] message" (local time; three more digits when the microseconds are
 // not zero), one line on the diagnostic log at info level.

@@ -1,11 +1,17 @@
 #include "homepreferences.h"
 
+#include "desktopchoices.h"
 #include "forecaststate.h"
 #include "jsontext.h"
 #include "log.h"
 #include "preferencesstore.h"
 
 namespace {
+
+// The desktop choices' keys; a file from before they were there reads as all off.
+const QString closeToTrayKey = QStringLiteral("closeToTray");
+const QString newRunNoticesKey = QStringLiteral("newRunNotices");
+const QString rainNoticesKey = QStringLiteral("rainNotices");
 
 QString storedText(const std::optional<QJsonValue> &value)
 {
@@ -19,9 +25,11 @@ QString storedText(const std::optional<QJsonValue> &value)
 
 } // namespace
 
-HomePreferences::HomePreferences(ForecastState &state, PreferencesStore &store, QObject *parent)
+HomePreferences::HomePreferences(
+    ForecastState &state, DesktopChoices &choices, PreferencesStore &store, QObject *parent)
     : QObject(parent)
     , m_state(state)
+    , m_choices(choices)
     , m_store(store)
 {
 }
@@ -40,13 +48,20 @@ void HomePreferences::_loadPreferences(std::function<void()> loaded)
             m_state.setPlace(*place);
         if (m_store.getBool(QStringLiteral("adv")).value_or(false))
             m_state.removeHeaderBand();
+        m_choices.restore({
+            .closeToTray = m_store.getBool(closeToTrayKey).value_or(false),
+            .newRunNotices = m_store.getBool(newRunNoticesKey).value_or(false),
+            .rainNotices = m_store.getBool(rainNoticesKey).value_or(false),
+        });
 
         QStringList wrongTypes;
-        for (const char *key : { "city", "row", "col", "adv" }) {
-            const auto stored = m_store.value(QLatin1String(key));
-            const bool expected = !stored || (key == std::string_view("adv") ? stored->isBool() : stored->isString());
-            if (!expected)
-                wrongTypes.append(QLatin1String(key));
+        for (const QString &key : { QStringLiteral("city"), QStringLiteral("row"), QStringLiteral("col") }) {
+            if (const auto stored = m_store.value(key); stored && !stored->isString())
+                wrongTypes.append(key);
+        }
+        for (const QString &key : { QStringLiteral("adv"), closeToTrayKey, newRunNoticesKey, rainNoticesKey }) {
+            if (const auto stored = m_store.value(key); stored && !stored->isBool())
+                wrongTypes.append(key);
         }
         if (!wrongTypes.isEmpty()) {
             warningPrintEx(lcSettings,
@@ -80,6 +95,9 @@ void HomePreferences::_savePreferences()
         m_store.setString(QStringLiteral("row"), m_state.cityRow());
         m_store.setString(QStringLiteral("col"), m_state.cityCol());
         m_store.setBool(QStringLiteral("adv"), m_state.advRemoved());
+        m_store.setBool(closeToTrayKey, m_choices.closeToTray());
+        m_store.setBool(newRunNoticesKey, m_choices.newRunNotices());
+        m_store.setBool(rainNoticesKey, m_choices.rainNotices());
         debugPrintEx(lcSettings,
             QStringLiteral("_savePreferences(): %1, %2, %3")
                 .arg(loggable(m_state.cityName()), loggable(m_state.cityRow()), loggable(m_state.cityCol())));

@@ -7,16 +7,17 @@
 #include <functional>
 #include <optional>
 
+class DesktopChoices;
 class ForecastState;
 class PreferencesStore;
 
-// The home screen's stored settings, the place and the band choice: read into the forecast's
-// state once the store has opened (a value of the wrong type is ignored, and named in the log; so
-// is a place whose row and col name no point of the grid), and saved from it.
+// The home screen's stored settings, the place, the band choice and the desktop choices: read
+// into the forecast's state and the choices once the store has opened (a value of the wrong type is ignored, and named
+// in the log; so is a place whose row and col name no point of the grid), and saved from it.
 class HomePreferences : public QObject {
     Q_OBJECT
 public:
-    HomePreferences(ForecastState &state, PreferencesStore &store, QObject *parent = nullptr);
+    HomePreferences(ForecastState &state, DesktopChoices &choices, PreferencesStore &store, QObject *parent = nullptr);
 
     // One of the two ready flags: the stored settings are in the forecast's state.
     bool prefsLoaded() const { return m_prefsLoaded; }
@@ -33,6 +34,7 @@ private:
     std::optional<City> storedPlace() const;
 
     ForecastState &m_state;
+    DesktopChoices &m_choices;
     PreferencesStore &m_store;
     bool m_prefsLoaded = false;
 };

@@ -29,10 +29,11 @@ MyHomePageState::MyHomePageState(ForecastState &state, PreferencesStore &store, 
     , m_kept(kept)
     , m_updateNotice(updateNotice)
     , m_aboutFormat(std::move(aboutFormat))
-    , m_preferences(state, store)
+    , m_preferences(state, m_desktopChoices, store)
     , m_resume(clock)
 {
     connect(&m_scheduler, &BuildScheduler::due, this, &MyHomePageState::build);
+    connect(&m_desktopChoices, &DesktopChoices::edited, &m_preferences, &HomePreferences::_savePreferences);
 }
 
 void MyHomePageState::setUp(QQuickWindow *window)

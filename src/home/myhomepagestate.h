@@ -2,6 +2,7 @@
 
 #include "buildscheduler.h"
 #include "city.h"
+#include "desktopchoices.h"
 #include "forecastview.h"
 #include "homepreferences.h"
 #include "messagebarstate.h"
@@ -40,6 +41,7 @@ class MyHomePageState : public QObject {
     Q_PROPERTY(int buildCount READ buildCount NOTIFY built)
     Q_PROPERTY(MessageBarState *messageBar READ messageBar CONSTANT)
     Q_PROPERTY(QString aboutText READ aboutText NOTIFY packageInfoChanged)
+    Q_PROPERTY(DesktopChoices *desktopChoices READ desktopChoices CONSTANT)
 
 public:
     // `aboutFormat`: the about box's text, whose one "%s" receives the installed version.
@@ -61,6 +63,7 @@ public:
     ForecastView *forecast() const { return m_forecast; }
     int buildCount() const { return m_buildCount; }
     MessageBarState *messageBar() { return &m_messageBar; }
+    DesktopChoices *desktopChoices() { return &m_desktopChoices; }
     const PackageInfo &packageInfo() const { return m_packageInfo; }
     QString aboutText() const;
 
@@ -103,6 +106,7 @@ private:
     QPointer<QQuickWindow> m_window;
     PackageInfo m_packageInfo = PackageInfo::unknown();
     bool m_packageInfoLoaded = false;
+    DesktopChoices m_desktopChoices;
     HomePreferences m_preferences;
     ResumeRule m_resume;
     QtSingleShotTimer m_resizeRest;

@@ -1,0 +1,23 @@
+#include "desktopbus.h"
+
+#include <QDBusPendingCallWatcher>
+#include <QPointer>
+
+QDBusConnection DesktopBus::connection()
+{
+    return QDBusConnection::sessionBus();
+}
+
+bool DesktopBus::connected()
+{
+    return connection().isConnected();
+}
+
+void DesktopBus::call(const QDBusMessage &message, QObject *context, std::function<void(const QDBusMessage &)> done)
+{
+    auto *watcher = new QDBusPendingCallWatcher(connection().asyncCall(message, callTimeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->reply());
+    });
+}
