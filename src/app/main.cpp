@@ -4,6 +4,7 @@
 #include "log.h"
 #include "myhttpoverrides.h"
 #include "openglprobe.h"
+#include "raisewindow.h"
 #include "quitonsignals.h"
 #include "rendererchoice.h"
 #include "settings.h"
@@ -72,11 +73,7 @@ int run(std::optional<OpenGLProbe> &probe, const std::optional<RendererChoice> &
         return 1;
     QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] {
         debugPrintEx(lcScreen, QStringLiteral("-> A later start brings the window to the front"));
-        // Back from the task bar in the state it had there: normal or maximised.
-        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->requestActivate();
+        raiseWindow(window);
     });
     return QGuiApplication::exec();
 }
