@@ -10,11 +10,12 @@ reported on standard error and left out; the table says which measures no run co
 import argparse
 import os
 import signal
+import statistics
 import subprocess
 import sys
 
 from benchkit import measures, report
-from benchkit.launches import RENDERERS, Launches, NotPermitted
+from benchkit.launches import RENDERER_NAMES, RENDERERS, Launches, NotPermitted
 from benchkit.process import BenchError
 from benchkit.table import render
 
@@ -101,11 +102,28 @@ def measure_all(launches, runs):
     return collected
 
 
+def timelines(launches, runs):
+    """Where the time to the chart goes: each program's steps with the median moment of each."""
+    programs = [(f"application, {RENDERER_NAMES[renderer]}", renderer, False) for renderer in (*RENDERERS, None)]
+    programs += [(f"floor, {RENDERER_NAMES[renderer]}", renderer, True) for renderer in RENDERERS]
+    for name, renderer, floor in programs:
+        attempt("warm-up", lambda: measures.timeline_run(launches, renderer, floor))
+        moments = {}
+        for _ in range(runs):
+            for at, step in attempt(name, lambda: measures.timeline_run(launches, renderer, floor)) or []:
+                moments.setdefault(step, []).append(at)
+        print(f"\n{name} (median ms from exec, of {runs} runs)")
+        for step, ats in sorted(moments.items(), key=lambda item: statistics.median(item[1])):
+            print(f"  {1000 * statistics.median(ats):7.1f}  {step}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=MIN_RUNS, help=f"runs per measure, at least {MIN_RUNS}")
     parser.add_argument("--build", default=os.path.join(report.SOURCE_DIR, "build-bench"),
                         help="Release build folder with meteogram, meteogram-standin and bench/")
+    parser.add_argument("--timeline", action="store_true",
+                        help="only the steps from exec to the chart on screen, of the application and the floor")
     arguments = parser.parse_args()
     if arguments.runs < MIN_RUNS:
         parser.error(f"--runs takes {MIN_RUNS} or more")
@@ -113,6 +131,12 @@ def main():
     # A stop from a terminal or a parent ends every launch through the finally blocks.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     launches = Launches(os.path.abspath(arguments.build))
+    if arguments.timeline:
+        try:
+            timelines(launches, arguments.runs)
+        finally:
+            launches.remove()
+        return 0
     try:
         rows = report.rows(measure_all(launches, arguments.runs))
     except KeyboardInterrupt:

@@ -198,6 +198,35 @@ def floor_picture(launches):
     return path
 
 
+# A line's own stamp, "[2027-01-02 23:26:53.011384] ", and numbers that change from run to run:
+# without them, the same step has the same name in every run.
+_STAMP = re.compile(r"\[\d{4}-\d\d-\d\d [\d:.]+\] ")
+_VARYING = re.compile(r"\d+")
+
+
+def _steps(launched, until):
+    """The program's log from its start to `until`: (seconds, step) pairs, each step named by its
+    line without what changes between runs, the frames counted."""
+    steps, frames = [], 0
+    for line in launched.lines(until=until):
+        if re.search(FRAME, line.text):
+            frames += 1
+            steps.append((line.at, f"frame {frames}"))
+        elif "[render thread" not in line.text and "[gui thread]" not in line.text:
+            steps.append((line.at, _VARYING.sub("N", _STAMP.sub("", line.text))[:90]))
+    return steps
+
+
+def timeline_run(launches, renderer=None, floor=False):
+    """One launch's way from exec to the chart on screen, step by step: the application as a
+    user starts it or with a renderer of RENDERERS, or the floor program with one."""
+    if floor:
+        with Xvfb() as display, _running(launches.floor(display.name, floor_picture(launches), renderer)) as shown:
+            return _steps(shown, _shown(shown, FLOOR_PICTURE)[1])
+    with Xvfb() as display, _app_with_standin(launches, display.name, 0, renderer=renderer) as (app, _):
+        return _steps(app, _chart(app)[1])
+
+
 def floor_run(launches, renderer, rest=False):
     """The floor program in a real window with a renderer of RENDERERS: first frame, the first
     frame with its picture, then memory and CPU at rest."""
