@@ -1,0 +1,22 @@
+#include "renderersource.h"
+
+#include <utility>
+
+RendererSource::RendererSource(RendererMemory memory, const StartProbe &startProbe)
+    : m_memory(std::move(memory))
+    , m_answer(m_memory.recall())
+{
+    if (!m_answer)
+        m_probe = startProbe();
+}
+
+RendererMemory::Answer RendererSource::renderer()
+{
+    if (!m_answer) {
+        m_answer = m_probe();
+        // The probe's child has ended: nothing of it is left to keep.
+        m_probe = nullptr;
+        m_memory.remember(*m_answer);
+    }
+    return *m_answer;
+}
