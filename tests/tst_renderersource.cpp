@@ -14,15 +14,21 @@ namespace {
 
 const QString probed = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
 
-// Stands for the forked probe: answers at once, and counts how often one was started.
+// Stands for the forked probe: answers at once (or, told so, gives no answer in time), and counts
+// how often one was started.
 struct CountingProbe {
     int started = 0;
+    bool timesOut = false;
 
     RendererSource::StartProbe start()
     {
         return [this] {
             ++started;
-            return [] { return RendererMemory::Answer(probed); };
+            return [this]() -> std::optional<RendererMemory::Answer> {
+                if (timesOut)
+                    return std::nullopt;
+                return RendererMemory::Answer(probed);
+            };
         };
     }
 };
@@ -79,6 +85,21 @@ private Q_SLOTS:
         RendererSource nextSource(memory(), next.start());
         QCOMPARE(nextSource.renderer(), renderer);
         QCOMPARE(next.started, 0);
+    }
+
+    // A driver that was slow at one start is asked again at the next: nothing is remembered.
+    void aProbeWithoutAnAnswerInTime()
+    {
+        CountingProbe probe;
+        probe.timesOut = true;
+        RendererSource source(memory(), probe.start());
+        QCOMPARE(source.renderer(), RendererMemory::Answer());
+        QVERIFY(!memory().recall());
+
+        probe.timesOut = false;
+        RendererSource nextSource(memory(), probe.start());
+        QCOMPARE(nextSource.renderer(), RendererMemory::Answer(probed));
+        QCOMPARE(probe.started, 2);
     }
 
     // A cache folder that cannot be written costs a probe at every start, and one line each.

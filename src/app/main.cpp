@@ -109,7 +109,12 @@ int main(int argc, char *argv[])
     if (!askedRenderer)
         renderer.emplace(RendererMemory::forThisStart(environment), [&argc, argv]() -> RendererSource::Probe {
             const auto probe = std::make_shared<OpenGLProbe>(argc, argv);
-            return [probe] { return probe->renderer(); };
+            return [probe]() -> std::optional<RendererMemory::Answer> {
+                const RendererMemory::Answer renderer = probe->renderer();
+                if (probe->timedOut())
+                    return std::nullopt;
+                return renderer;
+            };
         });
 
     // Before anything can make a request.

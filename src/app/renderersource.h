@@ -8,8 +8,8 @@
 // a probe started at once, which is then remembered for the next start.
 class RendererSource {
 public:
-    // Waits for the probe's answer.
-    using Probe = std::function<RendererMemory::Answer()>;
+    // Waits for the probe's answer; nothing when it gave none in time, which is not remembered.
+    using Probe = std::function<std::optional<RendererMemory::Answer>()>;
     // Starts a probe; called only when nothing is remembered.
     using StartProbe = std::function<Probe()>;
 
@@ -17,7 +17,8 @@ public:
     // single thread.
     RendererSource(RendererMemory memory, const StartProbe &startProbe);
 
-    // The remembered answer, or the probe's, which it remembers.
+    // The remembered answer, or the probe's, which it remembers; no OpenGL when the probe gave
+    // no answer in time.
     RendererMemory::Answer renderer();
 
 private:
