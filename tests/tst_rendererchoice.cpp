@@ -3,6 +3,7 @@
 #include "applicationenvironment.h"
 #include "reapchild.h"
 #include "rendererchoice.h"
+#include "testfiles.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,6 +24,25 @@ QProcessEnvironment startEnvironment(const QTemporaryDir &dir)
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return environment;
+}
+
+// Starts the application and ends it once it has logged a line that matches `until`; gives every
+// line it logged by then.
+QStringList linesUntil(const QProcessEnvironment &environment, const QRegularExpression &until)
+{
+    QProcess application;
+    application.setProcessChannelMode(QProcess::MergedChannels);
+    application.setProcessEnvironment(environment);
+    application.start(QStringLiteral(METEOGRAM_EXECUTABLE));
+    QByteArray output;
+    const auto said = [&] {
+        output += application.readAll();
+        return !QString::fromUtf8(output).split(QLatin1Char('\n')).filter(until).isEmpty();
+    };
+    [&] { QTRY_VERIFY2_WITH_TIMEOUT(said(), output.constData(), 30000); }();
+    application.kill();
+    application.waitForFinished();
+    return QString::fromUtf8(output).split(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -133,24 +153,37 @@ private Q_SLOTS:
             environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         environment.insert(QStringLiteral("QSG_INFO"), QStringLiteral("1"));
 
-        QProcess application;
-        application.setProcessChannelMode(QProcess::MergedChannels);
-        application.setProcessEnvironment(environment);
-        application.start(QStringLiteral(METEOGRAM_EXECUTABLE));
-        QByteArray output;
-        const auto said = [&](const QString &line) {
-            output += application.readAll();
-            return QString::fromUtf8(output).split(QLatin1Char('\n')).contains(line);
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(said(sceneGraph), output.constData(), 30000);
-        application.kill();
-        application.waitForFinished();
-
         const QStringList rendererLines
-            = QString::fromUtf8(output).split(QLatin1Char('\n')).filter(QStringLiteral("-> Renderer:"));
+            = linesUntil(environment, QRegularExpression(QRegularExpression::anchoredPattern(sceneGraph)))
+                  .filter(QStringLiteral("-> Renderer:"));
         QCOMPARE(rendererLines.size(), 1);
         QVERIFY2(
             QRegularExpression(logLine).match(rendererLines.first()).hasMatch(), qPrintable(rendererLines.first()));
+    }
+
+    // The first start remembers the renderer's name in the cache folder; the next takes it from
+    // there and asks OpenGL nothing: given another name there, it goes by that one, and leaves
+    // the file as it found it.
+    void theNextStartTakesTheRememberedAnswer()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QProcessEnvironment environment = startEnvironment(dir);
+        const QRegularExpression rendererLine(QStringLiteral(R"(^\[.*\] -> Renderer: )"));
+        const QString remembered = dir.filePath(QStringLiteral("cache/Meteogram/meteogram/opengl-renderer.txt"));
+
+        QVERIFY(linesUntil(environment, rendererLine).filter(rendererLine).first().endsWith(u"a software rasteriser)"));
+        const QByteArray written = readFile(remembered);
+        const qsizetype answer = written.lastIndexOf("\nrenderer llvmpipe");
+        QVERIFY2(answer > 0, written.constData());
+        const QByteArray changed = written.left(answer) + "\nrenderer Remembered GPU\n";
+        writeFile(remembered, changed);
+
+        QVERIFY(linesUntil(environment, rendererLine)
+                    .filter(rendererLine)
+                    .first()
+                    .endsWith(u"] -> Renderer: OpenGL (Remembered GPU)"));
+        QCOMPARE(readFile(remembered), changed);
     }
 
     // Without a display, the application says so in one line and ends with an error status; the

@@ -7,6 +7,7 @@
 #include "raisewindow.h"
 #include "quitonsignals.h"
 #include "rendererchoice.h"
+#include "renderersource.h"
 #include "settings.h"
 #include "singleinstance.h"
 #include "unansweredstartnotice.h"
@@ -22,6 +23,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -33,7 +35,7 @@ namespace {
 
 // The application from the single-instance check to the end of its event loop. Everything it
 // makes is gone when it returns, so every file it writes has been written.
-int run(std::optional<OpenGLProbe> &probe, const std::optional<RendererChoice> &askedRenderer)
+int run(std::optional<RendererSource> &renderer, const std::optional<RendererChoice> &askedRenderer)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
@@ -66,8 +68,8 @@ int run(std::optional<OpenGLProbe> &probe, const std::optional<RendererChoice> &
         Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), ChartCache::defaultFolder(), Clock::system());
     shell.rememberPlacement(WindowPlacement::defaultFilePath());
     shell.start();
-    // Before the first window; the probe has had the start-up so far to answer.
-    (askedRenderer ? *askedRenderer : RendererChoice::forOpenGL(probe->renderer())).apply();
+    // Before the first window; a probe has had the start-up so far to answer.
+    (askedRenderer ? *askedRenderer : RendererChoice::forOpenGL(renderer->renderer())).apply();
     QQuickWindow *window = shell.build();
     if (!window)
         return 1;
@@ -92,19 +94,30 @@ int main(int argc, char *argv[])
     // about 1 ms more per picture on a worker thread.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    // Unless the environment asks for a renderer, OpenGL is asked for its renderer's name by a
-    // child process, forked now while this process has a single thread.
-    const std::optional<RendererChoice> askedRenderer = RendererChoice::asked(QProcessEnvironment::systemEnvironment());
-    std::optional<OpenGLProbe> probe;
+    // The cache folder's path needs them, and the QGuiApplication comes after the fork.
+    QGuiApplication::setOrganizationName(QStringLiteral("Meteogram"));
+    QGuiApplication::setApplicationName(QStringLiteral("meteogram"));
+    // Unless the environment asks for a renderer, or this machine's answer is remembered, OpenGL
+    // is asked for its renderer's name by a child process, forked now while this process has a
+    // single thread.
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const std::optional<RendererChoice> askedRenderer = RendererChoice::asked(environment);
+    std::optional<RendererSource> renderer;
     if (!askedRenderer)
-        probe.emplace(argc, argv);
+        renderer.emplace(RendererMemory::forThisStart(environment), [&argc, argv]() -> RendererSource::Probe {
+            const auto probe = std::make_shared<OpenGLProbe>(argc, argv);
+            return [probe]() -> std::optional<RendererMemory::Answer> {
+                const RendererMemory::Answer renderer = probe->renderer();
+                if (probe->timedOut())
+                    return std::nullopt;
+                return renderer;
+            };
+        });
 
     // Before anything can make a request.
     MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
     installLogFormat();
 
-    QGuiApplication::setOrganizationName(QStringLiteral("Meteogram"));
-    QGuiApplication::setApplicationName(QStringLiteral("meteogram"));
     std::optional<DisplayGuard> displayGuard(std::in_place);
     QGuiApplication application(argc, argv);
     displayGuard.reset();
@@ -113,8 +126,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/appicon_256.png")));
     const QuitOnSignals quitOnSignals;
 
-    const int status = run(probe, askedRenderer);
-    probe.reset();
+    const int status = run(renderer, askedRenderer);
+    renderer.reset();
     // Every file is written and the lock is let go. What is left, the QGuiApplication's end,
     // waits for Qt's name lookups to finish, and a lookup that hangs (a silent DNS server) would
     // keep the process alive for a minute after its window has gone.

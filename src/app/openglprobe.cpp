@@ -116,6 +116,7 @@ std::optional<QString> OpenGLProbe::renderer()
                 ended = true;
         }
         endChild();
+        m_timedOut = !ended;
         if (!ended || answer.isEmpty())
             return std::nullopt;
         return QString::fromUtf8(answer);

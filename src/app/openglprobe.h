@@ -21,6 +21,9 @@ public:
     // Waits for the child's answer, or asks in this process where there is no child (a system
     // without fork(), or fork() failed). Nothing when no OpenGL context can be made.
     std::optional<QString> renderer();
+    // Whether renderer() gave up on a child that had not answered in time: its nothing is no
+    // finding about OpenGL.
+    bool timedOut() const { return m_timedOut; }
 
     // Makes a context on an offscreen surface and reads GL_RENDERER. Needs the QGuiApplication.
     static std::optional<QString> probe();
@@ -30,4 +33,5 @@ private:
 
     qint64 m_child = -1;
     int m_answer = -1;
+    bool m_timedOut = false;
 };
