@@ -277,31 +277,34 @@ private Q_SLOTS:
     }
 
     // A warmed request goes on the connection opened ahead to its server, and only a warmed one:
-    // any other request opens its own, so that none carries two.
+    // any other request opens its own, so that none carries two. Each warm-up opens another.
     void aWarmedUpConnectionCarriesOneWarmedRequest_data()
     {
         QTest::addColumn<HttpClient::Connection>("connection");
-        QTest::addColumn<int>("carriedBy");
-        QTest::newRow("warmed") << HttpClient::Connection::Warmed << 1;
-        QTest::newRow("its own") << HttpClient::Connection::Own << 2;
+        QTest::addColumn<QList<int>>("carriedBy");
+        QTest::newRow("warmed, twice") << HttpClient::Connection::Warmed << QList<int> { 1, 2 };
+        QTest::newRow("its own") << HttpClient::Connection::Own << QList<int> { 2 };
     }
 
     void aWarmedUpConnectionCarriesOneWarmedRequest()
     {
         QFETCH(HttpClient::Connection, connection);
-        QFETCH(int, carriedBy);
+        QFETCH(QList<int>, carriedBy);
         StandInServer server;
         QVERIFY(server.listenTls(TestTls::serverCert(), TestTls::serverKey()));
         server.setHandler([](const StandInRequest &) { return StandInResponse::ok("text/plain", "secure"); });
-        HttpClient::warmUp(QUrl(server.baseUrl() + QStringLiteral("/ignored?path")));
-        // The stand-in takes a connection in once its handshake is through.
-        QTRY_COMPARE(server.connectionCount(), 1);
-        const auto answer = fetch(server.baseUrl() + QStringLiteral("/"), HttpClient::defaultMaxBodyBytes,
-            HttpClient::Redirects::Follow, connection);
-        QVERIFY2(answer.isOk(), qPrintable(answer.error()));
-        QCOMPARE(server.requests().size(), 1);
-        QCOMPARE(server.requests().constFirst().connection, carriedBy);
-        QCOMPARE(server.connectionCount(), carriedBy);
+        QList<int> carried;
+        for (qsizetype round = 0; round < carriedBy.size(); ++round) {
+            HttpClient::warmUp(QUrl(server.baseUrl() + QStringLiteral("/ignored?path")));
+            // The stand-in takes a connection in once its handshake is through.
+            QTRY_COMPARE(server.connectionCount(), int(round) + 1);
+            const auto answer = fetch(server.baseUrl() + QStringLiteral("/"), HttpClient::defaultMaxBodyBytes,
+                HttpClient::Redirects::Follow, connection);
+            QVERIFY2(answer.isOk(), qPrintable(answer.error()));
+            carried.append(server.requests().constLast().connection);
+        }
+        QCOMPARE(carried, carriedBy);
+        QCOMPARE(server.connectionCount(), carriedBy.constLast());
     }
 
     // A warm-up that fails says nothing and holds nothing: the warmed request opens its own
