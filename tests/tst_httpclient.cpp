@@ -1,5 +1,6 @@
 #include "admission.h"
 #include "httpclient.h"
+#include "logcapture.h"
 #include "myhttpoverrides.h"
 #include "processcounts.h"
 #include "replaceablework.h"
@@ -26,7 +27,8 @@ constexpr std::chrono::milliseconds requestLimit(2000);
 const QString noAnswer = QStringLiteral("the server did not answer for 0.5 s");
 
 Expected<HttpResponse> fetch(const QString &url, qint64 maxBodyBytes = HttpClient::defaultMaxBodyBytes,
-    HttpClient::Redirects redirects = HttpClient::Redirects::Follow)
+    HttpClient::Redirects redirects = HttpClient::Redirects::Follow,
+    HttpClient::Connection connection = HttpClient::Connection::Own)
 {
     std::optional<Expected<HttpResponse>> result;
     // A real event loop: the stand-in in this process writes its answers as fast as they go.
@@ -37,7 +39,7 @@ Expected<HttpResponse> fetch(const QString &url, qint64 maxBodyBytes = HttpClien
             result = std::move(answer);
             loop.exitLoop();
         },
-        maxBodyBytes, redirects);
+        maxBodyBytes, redirects, nullptr, connection);
     // Far beyond the request limit: a request that outlives it is a fault of its own.
     loop.enterLoopMSecs(30000);
     return result ? *result : Expected<HttpResponse>::fail(QStringLiteral("test: no answer"));
@@ -272,6 +274,80 @@ private Q_SLOTS:
         QVERIFY(fetch(server.baseUrl() + QStringLiteral("/a")).isOk());
         QVERIFY(fetch(server.baseUrl() + QStringLiteral("/b")).isOk());
         QCOMPARE(server.connectionCount(), 2);
+    }
+
+    // A warmed request goes on the connection opened ahead to its server, and only a warmed one:
+    // any other request opens its own, so that none carries two. Each warm-up opens another.
+    void aWarmedUpConnectionCarriesOneWarmedRequest_data()
+    {
+        QTest::addColumn<HttpClient::Connection>("connection");
+        QTest::addColumn<QList<int>>("carriedBy");
+        QTest::newRow("warmed, twice") << HttpClient::Connection::Warmed << QList<int> { 1, 2 };
+        QTest::newRow("its own") << HttpClient::Connection::Own << QList<int> { 2 };
+    }
+
+    void aWarmedUpConnectionCarriesOneWarmedRequest()
+    {
+        QFETCH(HttpClient::Connection, connection);
+        QFETCH(QList<int>, carriedBy);
+        StandInServer server;
+        QVERIFY(server.listenTls(TestTls::serverCert(), TestTls::serverKey()));
+        server.setHandler([](const StandInRequest &) { return StandInResponse::ok("text/plain", "secure"); });
+        QList<int> carried;
+        for (qsizetype round = 0; round < carriedBy.size(); ++round) {
+            HttpClient::warmUp(QUrl(server.baseUrl() + QStringLiteral("/ignored?path")));
+            // The stand-in takes a connection in once its handshake is through.
+            QTRY_COMPARE(server.connectionCount(), int(round) + 1);
+            const auto answer = fetch(server.baseUrl() + QStringLiteral("/"), HttpClient::defaultMaxBodyBytes,
+                HttpClient::Redirects::Follow, connection);
+            QVERIFY2(answer.isOk(), qPrintable(answer.error()));
+            carried.append(server.requests().constLast().connection);
+        }
+        QCOMPARE(carried, carriedBy);
+        QCOMPARE(server.connectionCount(), carriedBy.constLast());
+    }
+
+    // A warm-up that fails says nothing and holds nothing: the warmed request opens its own
+    // connection. Over plain http nothing is warmed up.
+    void aWarmUpThatFailsCostsNothing_data()
+    {
+        QTest::addColumn<QString>("warmed");
+        QTest::newRow("refused") << QStringLiteral("refused");
+        QTest::newRow("untrusted certificate") << QStringLiteral("untrusted");
+        QTest::newRow("handshake never answered") << QStringLiteral("silent");
+        QTest::newRow("plain http") << QStringLiteral("http");
+    }
+
+    void aWarmUpThatFailsCostsNothing()
+    {
+        QFETCH(QString, warmed);
+        StandInServer server;
+        if (warmed == QLatin1String("untrusted"))
+            QVERIFY(server.listenTls(TestTls::untrustedCert(), TestTls::untrustedKey()));
+        else if (warmed == QLatin1String("silent"))
+            QVERIFY(server.listenSilently(QStringLiteral("https")));
+        else
+            QVERIFY(warmed == QLatin1String("http") ? server.listen()
+                                                    : server.listenTls(TestTls::serverCert(), TestTls::serverKey()));
+        if (warmed == QLatin1String("refused"))
+            server.close();
+        server.setHandler([](const StandInRequest &) { return StandInResponse::ok("text/plain", "plain"); });
+        StandInServer good;
+        QVERIFY(good.listenTls(TestTls::serverCert(), TestTls::serverKey()));
+        good.setHandler([](const StandInRequest &) { return StandInResponse::ok("text/plain", "secure"); });
+        QVERIFY(atRest());
+        const int descriptors = ProcessCounts::descriptors();
+        LogCapture log;
+
+        HttpClient::warmUp(QUrl(server.baseUrl() + QStringLiteral("/")));
+        const QString asked = warmed == QLatin1String("http") ? server.baseUrl() : good.baseUrl();
+        const auto answer = fetch(asked + QStringLiteral("/"), HttpClient::defaultMaxBodyBytes,
+            HttpClient::Redirects::Follow, HttpClient::Connection::Warmed);
+        QVERIFY2(answer.isOk(), qPrintable(answer.error()));
+        if (warmed == QLatin1String("http"))
+            QCOMPARE(server.connectionCount(), 1);
+        QTRY_COMPARE(ProcessCounts::descriptors(), descriptors);
+        QCOMPARE(log.lines(), QStringList());
     }
 
     void updateInfoFallsBackToAnEmptyObject_data()

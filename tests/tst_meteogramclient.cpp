@@ -5,6 +5,7 @@
 #include "meteogramclient.h"
 #include "pictures.h"
 #include "settings.h"
+#include "standingate.h"
 #include "standinserver.h"
 #include "testtls.h"
 
@@ -354,6 +355,50 @@ private Q_SLOTS:
         QVERIFY(!outcome->isOk());
         QCOMPARE(service.requests().size(), 1); // the page alone
         QCOMPARE(log.linesStartingWith(QStringLiteral("<!>")), QStringList { logged });
+    }
+
+    // Over https the picture's connection is opened, and its handshake done, while the page's
+    // answer is awaited, whether the load asks for its page or takes the one asked at start; no
+    // connection carries more than one request.
+    void thePicturesConnectionIsReadyBeforeThePageAnswers_data()
+    {
+        QTest::addColumn<bool>("askedAhead");
+        QTest::newRow("the load's own page") << false;
+        QTest::newRow("the page asked at start") << true;
+    }
+
+    void thePicturesConnectionIsReadyBeforeThePageAnswers()
+    {
+        QFETCH(bool, askedAhead);
+        TestTls::trustTestCa();
+        StandInServer service;
+        QVERIFY(service.listenTls(TestTls::serverCert(), TestTls::serverKey()));
+        StandInGate pageAnswers;
+        m_page.heldBy = &pageAnswers;
+        service.setHandler([this](const StandInRequest &request) {
+            return request.url().path() == QLatin1String("/um/php/meteorogram_map_um.php") ? m_page : m_picture;
+        });
+        Settings settings = Settings::builtIn();
+        settings.serviceUrl = service.baseUrl();
+        m_state->setPictureUrlTemplate(settings.pictureUrlTemplate());
+        MeteogramClient client(*m_state, service.baseUrl(), m_clock);
+        if (askedAhead)
+            client.askPageAhead(m_state->place());
+
+        std::optional<Expected<Forecast>> outcome;
+        QObject caller;
+        client._getPage(&caller, [&](Expected<Forecast> result) { outcome = std::move(result); });
+        // The page's connection and the picture's, both through their handshakes.
+        QTRY_COMPARE(service.connectionCount(), 2);
+        QCOMPARE(service.requests().size(), 1);
+        pageAnswers.open();
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY2(outcome->isOk(), qPrintable(outcome->error()));
+        const QList<StandInRequest> requests = service.requests();
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(requests.at(1).connection <= 2);
+        QVERIFY(requests.at(1).connection != requests.at(0).connection);
+        QCOMPARE(service.connectionCount(), 2);
     }
 
     // The page asked for at start-up serves the first load of its place, which logs and goes on

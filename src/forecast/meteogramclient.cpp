@@ -39,6 +39,14 @@ QString MeteogramClient::pageUrl(const GridPoint &point) const
 void MeteogramClient::askPageAhead(const City &place)
 {
     m_pageAhead = std::make_unique<RequestAhead>(QUrl(pageUrl(place.point)), maxPageBytes);
+    warmUpPictureServer();
+}
+
+void MeteogramClient::warmUpPictureServer() const
+{
+    // The picture's address needs the run that the page names, but its server is the template's:
+    // its handshake need not wait for the page's answer.
+    HttpClient::warmUp(QUrl(m_state.pictureUrlTemplate()));
 }
 
 ForecastLoad *MeteogramClient::_getPage(QObject *owner, Completion<Forecast> done)
@@ -98,6 +106,7 @@ std::shared_ptr<ReplaceableWork> MeteogramClient::askForPage(
     }
     auto work = std::make_shared<ReplaceableWork>();
     HttpClient::get(url, context, std::move(done), maxPageBytes, HttpClient::Redirects::Follow, work);
+    warmUpPictureServer();
     return work;
 }
 

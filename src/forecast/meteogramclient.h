@@ -71,6 +71,9 @@ private:
     // The page's answer: the one asked for ahead when it is this address's, else a new request.
     // Gives the work that the request is part of, which the load's later requests join.
     std::shared_ptr<ReplaceableWork> askForPage(const QUrl &url, QObject *context, Completion<HttpResponse> done);
+    // Opens a connection to the picture's server for the picture a load will ask for after its
+    // page (https only).
+    void warmUpPictureServer() const;
     // Why the picture may not be fetched from `url` (the start of the log line), or nothing.
     QString pictureAddressRefusal(const QUrl &url) const;
     // What a new load of `place` starts from: the picture the latest load of that place held.

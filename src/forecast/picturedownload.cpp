@@ -41,5 +41,6 @@ void PictureDownload::loadNetworkImage(
                     QStringLiteral("the picture answer has no Content-Type header"), { Fault::Kind::Unusable }));
             decode(response.body, context, done);
         },
-        maxPictureBytes, HttpClient::Redirects::Follow, std::move(work));
+        // The load warmed a connection to the picture's server up while its page was read.
+        maxPictureBytes, HttpClient::Redirects::Follow, std::move(work), HttpClient::Connection::Warmed);
 }

@@ -27,7 +27,8 @@ public:
     // Fetches url; `done` gets the answer's status and, for 200, its picture. Fails on a network
     // error, on a 200 answer without a Content-Type header, and when the body does not decode
     // (ImageEx::decoded). `done` is not called once `context` has gone. The request is part of
-    // `work`, when given (see HttpClient::get).
+    // `work`, when given (see HttpClient::get); it goes on the connection warmed up to the
+    // picture's server, when there is one ready (HttpClient::warmUp).
     static void loadNetworkImage(const QString &url, QObject *context, Completion<Answer> done,
         std::shared_ptr<const ReplaceableWork> work = nullptr);
 };

@@ -6,14 +6,6 @@
 
 namespace {
 
-// The server as Qt tells its connections apart: scheme, host and port, the default port named.
-QString serverOf(const QUrl &url)
-{
-    QUrl server = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    server.setPort(url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80));
-    return server.toString(QUrl::FullyEncoded);
-}
-
 Admission::Entrant *firstWhere(const QList<Admission::Entrant *> &entrants, bool replaced)
 {
     const auto found = std::find_if(entrants.cbegin(), entrants.cend(),
@@ -22,6 +14,13 @@ Admission::Entrant *firstWhere(const QList<Admission::Entrant *> &entrants, bool
 }
 
 } // namespace
+
+QString Admission::serverOf(const QUrl &url)
+{
+    QUrl server = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    server.setPort(url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80));
+    return server.toString(QUrl::FullyEncoded);
+}
 
 void Admission::enter(Entrant *entrant, const QUrl &url)
 {

@@ -34,6 +34,8 @@ public:
 
     // As many connections as Qt opens to one server over HTTP/1.1.
     static constexpr int connectionsPerServer = 6;
+    // The server as Qt tells its connections apart: scheme, host and port, the default port named.
+    static QString serverOf(const QUrl &url);
 
     // `entrant` asks to send to `url`'s server: it goes at once or when its turn comes.
     void enter(Entrant *entrant, const QUrl &url);

@@ -4,6 +4,7 @@
 #include "myhttpoverrides.h"
 #include "networkthread.h"
 #include "replaceablework.h"
+#include "warmup.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -102,7 +103,7 @@ class Transfer : public QObject, private Admission::Entrant {
 public:
     Transfer(NetworkRequests &requests, std::shared_ptr<const MyHttpOverrides> factory, const QUrl &url,
         qint64 maxBodyBytes, HttpClient::Redirects redirects, std::shared_ptr<Handoff> handoff,
-        std::shared_ptr<const ReplaceableWork> work)
+        std::shared_ptr<const ReplaceableWork> work, HttpClient::Connection connection)
         : QObject(&requests)
         , m_factory(std::move(factory))
         , m_client(requests.client(m_factory))
@@ -110,6 +111,7 @@ public:
         , m_inactivityLimit(m_factory->inactivityLimit())
         , m_maxBodyBytes(maxBodyBytes)
         , m_followsRedirects(redirects == HttpClient::Redirects::Follow)
+        , m_warmed(connection == HttpClient::Connection::Warmed)
         , m_handoff(std::move(handoff))
         , m_work(std::move(work))
         , m_url(url)
@@ -216,6 +218,8 @@ private:
         request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        if (m_warmed)
+            WarmUp::joinWarmed(request, url);
         return request;
     }
 
@@ -292,6 +296,7 @@ private:
     const std::chrono::milliseconds m_inactivityLimit;
     const qint64 m_maxBodyBytes;
     const bool m_followsRedirects;
+    const bool m_warmed;
     const std::shared_ptr<Handoff> m_handoff;
     const std::shared_ptr<const ReplaceableWork> m_work;
     int m_redirects = 0;
@@ -390,7 +395,7 @@ bool HttpClient::isFetchable(const QUrl &url)
 }
 
 void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes,
-    Redirects redirects, std::shared_ptr<const ReplaceableWork> work)
+    Redirects redirects, std::shared_ptr<const ReplaceableWork> work, Connection connection)
 {
     std::shared_ptr<Handoff> handoff = Handoff::make(context, std::move(done));
     if (!isFetchable(url)) {
@@ -400,10 +405,19 @@ void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse>
         return;
     }
     // The transfer belongs to the network thread's requests and ends by deleting itself.
-    const bool posted = NetworkThread::post([factory = MyHttpOverrides::current(), url, maxBodyBytes, redirects,
-                                                handoff, work = std::move(work)](NetworkRequests &requests) {
-        new Transfer(requests, factory, url, maxBodyBytes, redirects, handoff, work);
-    });
+    const bool posted
+        = NetworkThread::post([factory = MyHttpOverrides::current(), url, maxBodyBytes, redirects, handoff,
+                                  work = std::move(work), connection](NetworkRequests &requests) {
+              new Transfer(requests, factory, url, maxBodyBytes, redirects, handoff, work, connection);
+          });
     if (!posted)
         handoff->deliver(Expected<HttpResponse>::fail(QStringLiteral("the application is ending")));
+}
+
+void HttpClient::warmUp(const QUrl &url)
+{
+    if (!isFetchable(url))
+        return;
+    NetworkThread::post([factory = MyHttpOverrides::current(), url](
+                            NetworkRequests &requests) { WarmUp::start(requests, factory, url); });
 }

@@ -47,9 +47,20 @@ constexpr qint64 defaultMaxBodyBytes = 16 * 1024 * 1024;
 // Whether a redirect is followed, or handed back as the answer, its status and headers and body.
 enum class Redirects { Follow, Keep };
 
+// Whether a request goes on a connection opened for it as it is sent, or on the one that warmUp()
+// opened ahead to its server when there is one ready (else on one opened for it, as the other).
+// Either way the connection carries that request alone.
+enum class Connection { Own, Warmed };
+
 // Whether the application ever fetches this address: http and https with a host, nothing else.
 bool isFetchable(const QUrl &url);
 // A request without `work` is never replaced.
 void get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint64 maxBodyBytes = defaultMaxBodyBytes,
-    Redirects redirects = Redirects::Follow, std::shared_ptr<const ReplaceableWork> work = nullptr);
+    Redirects redirects = Redirects::Follow, std::shared_ptr<const ReplaceableWork> work = nullptr,
+    Connection connection = Connection::Own);
+// Opens a connection to an https `url`'s server and sees its TLS handshake through, for a request
+// with Connection::Warmed that is yet to be asked: so that its handshake overlaps whatever that
+// request waits for. Nothing for any other address, nor while a warm-up to that server is on its
+// way. It reports nothing: when it fails, that request opens its own connection.
+void warmUp(const QUrl &url);
 } // namespace HttpClient

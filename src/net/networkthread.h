@@ -3,6 +3,8 @@
 #include "admission.h"
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -18,9 +20,12 @@ public:
     // been installed. A request holds the client it started on until it ends.
     std::shared_ptr<QNetworkAccessManager> client(const std::shared_ptr<const MyHttpOverrides> &factory);
     Admission &admission() { return m_admission; }
+    // The servers that a warm-up is on its way to.
+    QSet<QString> &warmingServers() { return m_warmingServers; }
 
 private:
     Admission m_admission;
+    QSet<QString> m_warmingServers;
     std::shared_ptr<const MyHttpOverrides> m_factory;
     std::shared_ptr<QNetworkAccessManager> m_client;
 };

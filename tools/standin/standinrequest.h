@@ -12,6 +12,8 @@ struct StandInRequest {
     QByteArray method;
     QByteArray target; // path and query exactly as received
     QList<QPair<QByteArray, QByteArray>> headers; // as received
+    // Which of the server's connections it came on, in the order they were accepted: 1 for the first.
+    int connection = 0;
 
     // The target parsed as a relative URL (path and query, no scheme or host).
     QUrl url() const;

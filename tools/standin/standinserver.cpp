@@ -99,13 +99,18 @@ bool StandInServer::start(QTcpServer *server, quint16 port, const QString &schem
 void StandInServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        ++m_connections;
+        const int connection = ++m_connections;
         if (m_silent) {
             holdSilently(socket);
             continue;
         }
         new StandInConnection(
-            socket, [this](const StandInRequest &request) { return respond(request); }, this);
+            socket,
+            [this, connection](StandInRequest request) {
+                request.connection = connection;
+                return respond(request);
+            },
+            this);
     }
 }
 
