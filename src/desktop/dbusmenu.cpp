@@ -8,18 +8,9 @@ DBusMenu::DBusMenu(QObject *parent)
     TrayDBusTypes::registerAll();
 }
 
-DBusMenu::~DBusMenu()
-{
-    if (m_exported)
-        DesktopBus::connection().unregisterObject(QLatin1String(path));
-}
-
 bool DBusMenu::exportOnBus()
 {
-    m_exported = DesktopBus::connection().registerObject(QLatin1String(path), this,
-        QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
-            | QDBusConnection::ExportAllProperties);
-    return m_exported;
+    return DesktopBus::exportObject(QLatin1String(path), this);
 }
 
 void DBusMenu::setRows(const QList<Row> &rows)

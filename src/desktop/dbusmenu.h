@@ -25,7 +25,6 @@ public:
     static constexpr const char *path = "/MenuBar";
 
     explicit DBusMenu(QObject *parent = nullptr);
-    ~DBusMenu() override;
 
     // Exports the menu on the session bus; false when it cannot be.
     bool exportOnBus();
@@ -65,5 +64,4 @@ private:
 
     QList<Row> m_rows;
     uint m_revision = 1;
-    bool m_exported = false;
 };

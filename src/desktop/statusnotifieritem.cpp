@@ -12,18 +12,9 @@ StatusNotifierItem::StatusNotifierItem(
     TrayDBusTypes::registerAll();
 }
 
-StatusNotifierItem::~StatusNotifierItem()
-{
-    if (m_exported)
-        DesktopBus::connection().unregisterObject(QLatin1String(path));
-}
-
 bool StatusNotifierItem::exportOnBus()
 {
-    m_exported = DesktopBus::connection().registerObject(QLatin1String(path), this,
-        QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
-            | QDBusConnection::ExportAllProperties);
-    return m_exported;
+    return DesktopBus::exportObject(QLatin1String(path), this);
 }
 
 void StatusNotifierItem::setIcon(const QList<QImage> &sizes)

@@ -29,7 +29,6 @@ public:
     // `id` names the application to the host; `title` is what it says of it; `menuPath` is
     // where the item's menu is exported on the same connection.
     StatusNotifierItem(const QString &id, const QString &title, const QString &menuPath, QObject *parent = nullptr);
-    ~StatusNotifierItem() override;
 
     // Exports the item on the session bus; false when it cannot be.
     bool exportOnBus();
@@ -68,5 +67,4 @@ private:
     const QDBusObjectPath m_menu;
     SniPixmaps m_icon;
     SniToolTip m_toolTip;
-    bool m_exported = false;
 };
