@@ -155,6 +155,32 @@ private Q_SLOTS:
         QCOMPARE(ForecastWords::description(reading, run, nowMs), description);
     }
 
+    // The figure on the tray's icon.
+    void nowTemperature_data()
+    {
+        QTest::addColumn<double>("celsius");
+        QTest::addColumn<qint64>("nowMs");
+        QTest::addColumn<QString>("figure");
+        const qint64 at05 = run.toMSecsSinceEpoch() + 3 * msPerHour;
+        QTest::newRow("warm") << 18.4 << at05 << QStringLiteral("+18");
+        QTest::newRow("frost") << -2.6 << at05 << QStringLiteral("\u22123");
+        QTest::newRow("a nought has no sign") << -0.3 << at05 << QStringLiteral("0");
+        QTest::newRow("the run not yet begun") << 18.4 << run.toMSecsSinceEpoch() - 5 * msPerHour << QString();
+        QTest::newRow("the forecast over") << 18.4 << at05 + 30 * msPerHour << QString();
+    }
+
+    void nowTemperature()
+    {
+        QFETCH(double, celsius);
+        QFETCH(qint64, nowMs);
+        QFETCH(QString, figure);
+        const ScopedTimeZone tz(zone);
+        const ChartReading reading = readingOf(1, 30, [celsius](int hour) {
+            return HourReading { hour, celsius, {}, {}, {}, {} };
+        });
+        QCOMPARE(ForecastWords::nowTemperature(reading, run, nowMs), figure);
+    }
+
     void table()
     {
         const ScopedTimeZone tz(zone);

@@ -1,8 +1,10 @@
 #include "appshell.h"
 
+#include "desktopbus.h"
 #include "displayimageprovider.h"
 #include "maskimages.h"
 #include "packageinfo.h"
+#include "traypresence.h"
 #include "windowplacement.h"
 
 #include <QCoreApplication>
@@ -100,6 +102,14 @@ QQuickWindow *AppShell::build()
         m_placement->restore(m_window);
     m_home.setUp(m_window);
     m_refresh.watch(m_window);
+    // The tray waits for the first frame: nothing of the session bus holds the start.
+    connect(
+        m_window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (DesktopBus::connected())
+                m_tray = std::make_unique<TrayPresence>(m_home, m_state, m_recent, m_chartClock, m_window);
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return m_window;
 }
 

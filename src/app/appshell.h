@@ -29,6 +29,7 @@
 
 class Clock;
 class QQuickWindow;
+class TrayPresence;
 class WindowPlacement;
 struct PackageInfo;
 
@@ -61,6 +62,8 @@ public:
     const ChartExportActions &exporter() const { return m_exporter; }
     MyHomePageState &home() { return m_home; }
     QQmlApplicationEngine &engine() { return m_engine; }
+    // The tray, once the first frame is drawn, on a session bus; else nothing.
+    const TrayPresence *tray() const { return m_tray.get(); }
 
 private:
     // A place chosen from the city list, the recent places or a search, as the resolver gives it:
@@ -94,4 +97,5 @@ private:
     // The window's QML from start() to build(): compiled, nothing made.
     std::unique_ptr<QQmlComponent> m_ui;
     QPointer<QQuickWindow> m_window;
+    std::unique_ptr<TrayPresence> m_tray;
 };

@@ -21,3 +21,10 @@ void DesktopBus::call(const QDBusMessage &message, QObject *context, std::functi
         done(watcher->reply());
     });
 }
+
+bool DesktopBus::exportObject(const QString &path, QObject *object)
+{
+    return connection().registerObject(path, object,
+        QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
+            | QDBusConnection::ExportAllProperties);
+}

@@ -21,5 +21,8 @@ bool connected();
 // Sends `message` and hands its reply, or the error (a timeout too), to `done` on the calling
 // thread; nothing comes when `context` has gone first.
 void call(const QDBusMessage &message, QObject *context, std::function<void(const QDBusMessage &reply)> done);
+// Exports the Q_SCRIPTABLE slots and signals and the properties of `object` at `path`; false when
+// the path is taken or there is no bus. Qt D-Bus withdraws the object when it is destroyed.
+bool exportObject(const QString &path, QObject *object);
 
 } // namespace DesktopBus

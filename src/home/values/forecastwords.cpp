@@ -251,3 +251,9 @@ QString ForecastWords::description(const ChartReading &reading, const QDateTime 
         sentences << sentence(w);
     return sentences.join(u' ');
 }
+
+QString ForecastWords::nowTemperature(const ChartReading &reading, const QDateTime &run, qint64 nowMs)
+{
+    const std::optional<double> now = temperatureNow(hoursAhead(reading, run, nowMs), nowMs);
+    return now ? temperature(*now, 0) : QString();
+}

@@ -20,4 +20,7 @@ QString summary(const ChartReading &reading, const QDateTime &run, qint64 nowMs)
 // 2 мм/ч. Ветер до 8 м/с, порывы до 14 м/с.»; empty when nothing ahead was read.
 QString description(const ChartReading &reading, const QDateTime &run, qint64 nowMs);
 
+// The temperature of the hour nearest to now, «+18», «0», «−3»; empty when the chart has no such hour.
+QString nowTemperature(const ChartReading &reading, const QDateTime &run, qint64 nowMs);
+
 } // namespace ForecastWords
