@@ -203,7 +203,8 @@ private Q_SLOTS:
         QVERIFY(!app().isOpen(QStringLiteral("mainMenu")));
         QVERIFY(app().shell().state().advRemoved());
         QTRY_COMPARE(app().readPreferences(),
-            QByteArray(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})"));
+            QByteArray(
+                R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true,"prefs.closeToTray":false,"prefs.newRunNotices":false,"prefs.rainNotices":false})"));
         QTRY_COMPARE(app().pageRequests().size(), loads + 1);
         QTRY_VERIFY(!app().item(QStringLiteral("removeButton"))->isVisible());
 
@@ -438,7 +439,8 @@ private Q_SLOTS:
         QTRY_COMPARE(app().item(QStringLiteral("heading"))->property("text").toString(),
             QStringLiteral("Прогноз на 48 часов для г. Гусев"));
         QTRY_COMPARE(app().readPreferences(),
-            QByteArray(R"({"prefs.city":"Гусев","prefs.row":"339","prefs.col":"267","prefs.adv":false})"));
+            QByteArray(
+                R"({"prefs.city":"Гусев","prefs.row":"339","prefs.col":"267","prefs.adv":false,"prefs.closeToTray":false,"prefs.newRunNotices":false,"prefs.rainNotices":false})"));
         QTRY_COMPARE(app().pageRequests().size(), loads + 1);
         QVERIFY(app().pageRequests().last().contains("row=339&col=267"));
 

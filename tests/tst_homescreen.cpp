@@ -239,7 +239,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!item("removeButton")->isVisible());
         QCOMPARE(home().buildCount(), builds + 1);
         QTRY_COMPARE(app().readPreferences(),
-            QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})")
+            QStringLiteral(
+                R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true,"prefs.closeToTray":false,"prefs.newRunNotices":false,"prefs.rainNotices":false})")
                 .toUtf8());
         QVERIFY(log.contains(QStringLiteral("_savePreferences(): Калининград, 339, 241")));
 

@@ -216,7 +216,8 @@ private Q_SLOTS:
         QTRY_COMPARE(app().openPopups(), QStringList());
         QCOMPARE(app().shell().state().cityName(), QStringLiteral("Гусев"));
         QTRY_COMPARE(app().readPreferences(),
-            QByteArray(R"({"prefs.city":"Гусев","prefs.row":"339","prefs.col":"267","prefs.adv":false})"));
+            QByteArray(
+                R"({"prefs.city":"Гусев","prefs.row":"339","prefs.col":"267","prefs.adv":false,"prefs.closeToTray":false,"prefs.newRunNotices":false,"prefs.rainNotices":false})"));
         QTRY_COMPARE(app().pageRequests().size(), loads + 1);
         QVERIFY(app().pageRequests().last().contains("row=339&col=267"));
     }

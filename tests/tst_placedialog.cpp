@@ -170,7 +170,8 @@ private Q_SLOTS:
         const QString col = app().shell().state().cityCol();
         QVERIFY(app().pageRequests().last().contains(QStringLiteral("row=%1&col=%2").arg(row, col).toLatin1()));
         QTRY_COMPARE(app().readPreferences(),
-            QStringLiteral(R"({"prefs.city":"%1","prefs.row":"%2","prefs.col":"%3","prefs.adv":false})")
+            QStringLiteral(
+                R"({"prefs.city":"%1","prefs.row":"%2","prefs.col":"%3","prefs.adv":false,"prefs.closeToTray":false,"prefs.newRunNotices":false,"prefs.rainNotices":false})")
                 .arg(heading.section(QStringLiteral(" для "), 1).section(u' ', 1, -1), row, col)
                 .toUtf8());
         QCOMPARE(app().home().messageBar()->text(), message);
