@@ -20,6 +20,41 @@ AppDialog {
         id: choice
 
         Accessible.name: text
+
+        // Plain rectangles, so that the switch shows under the software renderer too (Material's
+        // own knob is a raised surface, which it does not draw): a track in the link colour when
+        // on, the knob inside it in the dialog's colour.
+        indicator: Rectangle {
+            readonly property AppColors colors: AppColors {
+                dark: choice.Material.theme === Material.Dark
+            }
+
+            x: choice.leftPadding
+            y: (choice.height - height) / 2
+            implicitWidth: 40
+            implicitHeight: 22
+            radius: height / 2
+            color: choice.checked ? colors.link : choice.Material.secondaryTextColor
+
+            Rectangle {
+                x: choice.checked ? parent.width - width - 3 : 3
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                radius: height / 2
+                color: choice.Material.dialogColor
+            }
+            Rectangle {
+                // The keyboard's focus ring, outside the track.
+                anchors.fill: parent
+                anchors.margins: -4
+                radius: height / 2
+                color: "transparent"
+                border.width: 2
+                border.color: parent.colors.link
+                visible: choice.visualFocus
+            }
+        }
         Keys.onReturnPressed: choice.turn()
         Keys.onEnterPressed: choice.turn()
 
