@@ -4,7 +4,6 @@
 #include "logcapture.h"
 #include "privatesessionbus.h"
 
-#include <QDBusConnection>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,10 +35,7 @@ private Q_SLOTS:
 
     void init()
     {
-        const QDBusConnection desktop = QDBusConnection::connectToBus(
-            QString::fromLatin1(PrivateSessionBus::address()), QStringLiteral("desktop"));
-        QVERIFY(desktop.isConnected());
-        m_portal = std::make_unique<DesktopPortal>(desktop);
+        m_portal = std::make_unique<DesktopPortal>(PrivateSessionBus::address());
         QVERIFY(m_portal->registered());
     }
     void cleanup() { m_portal.reset(); }

@@ -9,7 +9,6 @@
 #include "runningapp.h"
 
 #include <QColor>
-#include <QDBusConnection>
 #include <QTest>
 
 #include <cmath>
@@ -84,10 +83,7 @@ private Q_SLOTS:
 
     void init()
     {
-        const QDBusConnection desktop = QDBusConnection::connectToBus(
-            QString::fromLatin1(PrivateSessionBus::address()), QStringLiteral("desktop"));
-        QVERIFY(desktop.isConnected());
-        m_portal = std::make_unique<DesktopPortal>(desktop);
+        m_portal = std::make_unique<DesktopPortal>(PrivateSessionBus::address());
         QVERIFY(m_portal->registered());
         m_app = std::make_unique<RunningApp>();
     }

@@ -20,6 +20,11 @@ DesktopPortal::DesktopPortal(QDBusConnection connection, QObject *parent)
         && m_connection.registerService(service);
 }
 
+DesktopPortal::DesktopPortal(const QByteArray &busAddress, QObject *parent)
+    : DesktopPortal(QDBusConnection::connectToBus(QString::fromLatin1(busAddress), QStringLiteral("desktop")), parent)
+{
+}
+
 DesktopPortal::~DesktopPortal()
 {
     m_connection.unregisterService(service);

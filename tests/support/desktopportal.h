@@ -17,9 +17,12 @@ public:
     enum class Answer { Value, Error, Never };
 
     explicit DesktopPortal(QDBusConnection connection, QObject *parent = nullptr);
+    // On a connection of its own to the bus at that address (a test's private bus), apart from
+    // the application's connection.
+    explicit DesktopPortal(const QByteArray &busAddress, QObject *parent = nullptr);
     ~DesktopPortal() override;
 
-    // Whether the name and the object could be registered.
+    // Whether the bus was reached and the name and the object could be registered.
     bool registered() const { return m_registered; }
     // Read answers this value (inside a variant inside a variant, as the portal does).
     void answer(const QVariant &value);
