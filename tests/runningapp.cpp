@@ -12,7 +12,8 @@
 namespace {
 
 const QStringList popupNames { QStringLiteral("mainMenu"), QStringLiteral("cityDialog"), QStringLiteral("legendDialog"),
-    QStringLiteral("helpDialog"), QStringLiteral("aboutDialog"), QStringLiteral("saveChartDialog") };
+    QStringLiteral("helpDialog"), QStringLiteral("settingsDialog"), QStringLiteral("aboutDialog"),
+    QStringLiteral("saveChartDialog") };
 
 // Popups show their items in the window's overlay, outside the QObject tree of the page that
 // declares them: only the visual tree reaches every item.
@@ -185,6 +186,7 @@ void RunningApp::openDialog(const QString &popupName)
         { QStringLiteral("cityDialog"), "_selectCity" },
         { QStringLiteral("legendDialog"), "msgLegend" },
         { QStringLiteral("helpDialog"), "_showInfo" },
+        { QStringLiteral("settingsDialog"), "showSettings" },
         { QStringLiteral("aboutDialog"), "_showAbout" },
     };
     if (!QMetaObject::invokeMethod(item(QStringLiteral("homePage")), openers.value(popupName)))

@@ -155,10 +155,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("menu") << QStringLiteral("mainMenu") << QStringLiteral("Меню")
                               << QStringList { QStringLiteral("menuRow0"), QStringLiteral("menuRow1"),
-                                     QStringLiteral("menuRow4"), QStringLiteral("menuRow9"), QStringLiteral("menuOk") }
+                                     QStringLiteral("menuRow4"), QStringLiteral("menuRow9"),
+                                     QStringLiteral("menuRow10"), QStringLiteral("menuOk") }
                               << QStringList { QStringLiteral("Убрать рекламу"), QStringLiteral("Выбрать город"),
-                                     QStringLiteral("Скопировать прогноз таблицей"), QStringLiteral("О программе"),
-                                     QStringLiteral("ОК") };
+                                     QStringLiteral("Скопировать прогноз таблицей"), QStringLiteral("Настройки"),
+                                     QStringLiteral("О программе"), QStringLiteral("ОК") };
         QTest::newRow("city list") << QStringLiteral("cityDialog") << QStringLiteral("Выбор города")
                                    << QStringList { QStringLiteral("placeSearch"), QStringLiteral("cityItem0"),
                                           QStringLiteral("cityItem20"), QStringLiteral("cityOk") }
@@ -170,6 +171,13 @@ private Q_SLOTS:
         QTest::newRow("gesture help") << QStringLiteral("helpDialog") << QStringLiteral("Справка по жестам")
                                       << QStringList { QStringLiteral("helpOk") }
                                       << QStringList { QStringLiteral("OK") };
+        QTest::newRow("settings") << QStringLiteral("settingsDialog") << QStringLiteral("Настройки")
+                                  << QStringList { QStringLiteral("closeToTraySwitch"),
+                                         QStringLiteral("newRunNoticesSwitch"), QStringLiteral("rainNoticesSwitch"),
+                                         QStringLiteral("settingsOk") }
+                                  << QStringList { QStringLiteral("Сворачивать в трей при закрытии"),
+                                         QStringLiteral("Сообщать о новом прогнозе"),
+                                         QStringLiteral("Сообщать о дожде"), QStringLiteral("OK") };
         QTest::newRow("about") << QStringLiteral("aboutDialog") << QStringLiteral("О программе")
                                << QStringList { QStringLiteral("aboutOk") } << QStringList { QStringLiteral("OK") };
     }

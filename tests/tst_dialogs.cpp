@@ -1,5 +1,6 @@
 #include "buildconfig.h"
 #include "citylist.h"
+#include "desktopchoices.h"
 #include "logcapture.h"
 #include "myhomepagestate.h"
 #include "runningapp.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
             QStringLiteral(" Прогноз погоды в RuStore"),
             QStringLiteral(" Прогноз погоды online"),
             QStringLiteral(" Загрузить прогноз погоды"),
+            QStringLiteral(" Настройки"),
             QStringLiteral(" О программе"),
         };
         QTest::newRow("with the header band") << false << QStringList { QStringLiteral("Убрать рекламу") } + always;
@@ -146,7 +148,7 @@ private Q_SLOTS:
             QQuickItem *row = menuRow(labels.at(i));
             QCOMPARE(QSizeF(row->width(), row->height()), QSizeF(250, 30));
             const bool red = i == 0 && !advRemoved;
-            QCOMPARE(row->property("textColor").value<QColor>(), QColor(red ? "#f44336" : "#2196f3"));
+            QCOMPARE(row->property("textColor").value<QColor>(), QColor(red ? "#c62828" : "#1565c0"));
             const auto *label = row->property("contentItem").value<QQuickItem *>();
             QCOMPARE(label->property("font").value<QFont>().weight(), QFont::Bold);
         }
@@ -209,7 +211,7 @@ private Q_SLOTS:
         // The next opening has no such row.
         QTRY_COMPARE(app().openPopups(), QStringList());
         QVERIFY(openMenu());
-        QCOMPARE(menuLabels().size(), 9);
+        QCOMPARE(menuLabels().size(), 10);
         QCOMPARE(menuLabels().first(), QStringLiteral(" Выбрать город"));
     }
 
@@ -253,6 +255,8 @@ private Q_SLOTS:
         QTest::newRow("legend, click") << QStringLiteral(" Показать легенду") << 0 << QStringLiteral("legendDialog");
         QTest::newRow("help, Space") << QStringLiteral(" Справка по жестам") << int(Qt::Key_Space)
                                      << QStringLiteral("helpDialog");
+        QTest::newRow("settings, Enter") << QStringLiteral(" Настройки") << int(Qt::Key_Return)
+                                         << QStringLiteral("settingsDialog");
         QTest::newRow("about, click") << QStringLiteral(" О программе") << 0 << QStringLiteral("aboutDialog");
     }
 
@@ -272,7 +276,7 @@ private Q_SLOTS:
             app().click(menuRow(label));
         } else {
             QTRY_VERIFY(menuRow(QStringLiteral("Убрать рекламу"))->hasActiveFocus());
-            for (int row = 0; row < 9 && !menuRow(label)->hasActiveFocus(); ++row)
+            for (int row = 0; row < menuLabels().size() && !menuRow(label)->hasActiveFocus(); ++row)
                 QTest::keyClick(app().window(), Qt::Key_Down);
             QVERIFY(menuRow(label)->hasActiveFocus());
             QTest::keyClick(app().window(), Qt::Key(key));
@@ -281,6 +285,92 @@ private Q_SLOTS:
         QCOMPARE(openAsTheMenuHides, QList<QStringList> { QStringList { QStringLiteral("mainMenu") } });
         QTRY_COMPARE(app().openPopups(), QStringList { dialog });
         // Esc closes every dialog.
+        QTest::keyClick(app().window(), Qt::Key_Escape);
+        QTRY_COMPARE(app().openPopups(), QStringList());
+    }
+
+    // The desktop choices that are on, by name.
+    QStringList choicesOn()
+    {
+        const DesktopChoices &choices = *home().desktopChoices();
+        QStringList on;
+        if (choices.closeToTray())
+            on.append(QStringLiteral("closeToTray"));
+        if (choices.newRunNotices())
+            on.append(QStringLiteral("newRunNotices"));
+        if (choices.rainNotices())
+            on.append(QStringLiteral("rainNotices"));
+        return on;
+    }
+
+    // Each switch of the settings dialog, reached by the mouse or the keyboard, turns its choice
+    // on and off, and each turn is saved.
+    void settingsSwitches_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("tabs"); // from the first switch, which has the keyboard at the opening
+        QTest::addColumn<int>("key"); // 0: a click
+        QTest::newRow("close to the tray, click") << QStringLiteral("closeToTray") << 0 << 0;
+        QTest::newRow("close to the tray, Space") << QStringLiteral("closeToTray") << 0 << int(Qt::Key_Space);
+        QTest::newRow("new forecast, Enter") << QStringLiteral("newRunNotices") << 1 << int(Qt::Key_Return);
+        QTest::newRow("rain, click") << QStringLiteral("rainNotices") << 0 << 0;
+        QTest::newRow("rain, Space") << QStringLiteral("rainNotices") << 2 << int(Qt::Key_Space);
+    }
+
+    void settingsSwitches()
+    {
+        QFETCH(QString, choice);
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QVERIFY(app().start());
+        app().openDialog(QStringLiteral("settingsDialog"));
+        QTRY_VERIFY(app().isOpen(QStringLiteral("settingsDialog")));
+        QCOMPARE(
+            app().popup(QStringLiteral("settingsDialog"))->property("title").toString(), QStringLiteral("Настройки"));
+        QTRY_VERIFY(app().item(QStringLiteral("closeToTraySwitch"))->hasActiveFocus());
+        QQuickItem *control = app().item(choice + QStringLiteral("Switch"));
+        const QByteArray stored = "\"prefs." + choice.toLatin1() + "\":";
+        const auto turn = [&] {
+            if (key == 0)
+                return app().click(control);
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(app().window(), Qt::Key_Tab);
+            QTRY_VERIFY(control->hasActiveFocus());
+            QTest::keyClick(app().window(), Qt::Key(key));
+            tabs = 0;
+        };
+
+        turn();
+        QCOMPARE(choicesOn(), QStringList { choice });
+        QVERIFY(control->property("checked").toBool());
+        QTRY_VERIFY(app().readPreferences().contains(stored + "true"));
+        turn();
+        QCOMPARE(choicesOn(), QStringList());
+        QVERIFY(!control->property("checked").toBool());
+        QTRY_VERIFY(app().readPreferences().contains(stored + "false"));
+        QVERIFY(app().isOpen(QStringLiteral("settingsDialog")));
+        app().click(app().item(QStringLiteral("settingsOk")));
+        QTRY_COMPARE(app().openPopups(), QStringList());
+    }
+
+    // The switches show the stored choices, and a choice changed elsewhere while the dialog is open.
+    void settingsShowTheChoices()
+    {
+        app().writePreferences(R"({"prefs.closeToTray":true,"prefs.newRunNotices":false,"prefs.rainNotices":true})");
+        QVERIFY(app().start());
+        app().openDialog(QStringLiteral("settingsDialog"));
+        QTRY_VERIFY(app().isOpen(QStringLiteral("settingsDialog")));
+        const auto shown = [this] {
+            QStringList on;
+            for (const char *choice : { "closeToTray", "newRunNotices", "rainNotices" }) {
+                if (app().item(QLatin1String(choice) + QStringLiteral("Switch"))->property("checked").toBool())
+                    on.append(QLatin1String(choice));
+            }
+            return on;
+        };
+        QCOMPARE(shown(), (QStringList { QStringLiteral("closeToTray"), QStringLiteral("rainNotices") }));
+        home().desktopChoices()->setCloseToTray(false);
+        QCOMPARE(shown(), QStringList { QStringLiteral("rainNotices") });
         QTest::keyClick(app().window(), Qt::Key_Escape);
         QTRY_COMPARE(app().openPopups(), QStringList());
     }

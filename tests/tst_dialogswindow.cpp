@@ -1,4 +1,5 @@
 #include "buildconfig.h"
+#include "desktopchoices.h"
 #include "myhomepagestate.h"
 #include "runningapp.h"
 
@@ -115,12 +116,12 @@ private Q_SLOTS:
         QVERIFY(qGray(image.pixel(dialog.left() - 20, dialog.center().y())) < 200);
         const QRectF first = sceneRect(app().item(QStringLiteral("menuRow0")));
         const QRectF second = sceneRect(app().item(QStringLiteral("menuRow1")));
-        QVERIFY(pixelsLike(image, first, 0xFFF44336) > 20);
-        QCOMPARE(pixelsLike(image, first, 0xFF2196F3), 0);
-        QVERIFY(pixelsLike(image, second, 0xFF2196F3) > 20);
+        QVERIFY(pixelsLike(image, first, 0xFFC62828) > 20);
+        QCOMPARE(pixelsLike(image, first, 0xFF1565C0), 0);
+        QVERIFY(pixelsLike(image, second, 0xFF1565C0) > 20);
         // The "ОК" button's own background.
         QVERIFY(near(image.pixel(sceneRect(app().item(QStringLiteral("menuOk"))).center().toPoint() + QPoint(-20, 0)),
-            0xFF2196F3, 10));
+            0xFF1565C0, 10));
     }
 
     void cities()
@@ -131,7 +132,7 @@ private Q_SLOTS:
         const QImage image = shot(QStringLiteral("cities"));
         const QRectF dialog = dialogRect(QStringLiteral("cityDialog"));
         QVERIFY(near(image.pixel(dialog.left() + 4, dialog.center().y()), 0xFFFFFFFF));
-        QVERIFY(pixelsLike(image, sceneRect(app().item(QStringLiteral("cityItem0"))), 0xFF2196F3) > 20);
+        QVERIFY(pixelsLike(image, sceneRect(app().item(QStringLiteral("cityItem0"))), 0xFF1565C0) > 20);
     }
 
     void legend()
@@ -156,7 +157,33 @@ private Q_SLOTS:
         const QImage image = shot(QStringLiteral("help"));
         const QRectF dialog = dialogRect(QStringLiteral("helpDialog"));
         QVERIFY(near(image.pixel(dialog.left() + 4, dialog.center().y()), 0xFFFFFFFF));
-        QVERIFY(pixelsLike(image, sceneRect(app().item(QStringLiteral("helpOk"))), 0xFF2196F3, 10) > 200);
+        QVERIFY(pixelsLike(image, sceneRect(app().item(QStringLiteral("helpOk"))), 0xFF1565C0, 10) > 200);
+    }
+
+    // The switches show off and on, the software renderer too: a grey track or a blue one, and
+    // the knob in the dialog's white at its start or its end.
+    void settings()
+    {
+        QVERIFY(start());
+        app().openDialog(QStringLiteral("settingsDialog"));
+        QVERIFY(openAndWait(QStringLiteral("settingsDialog")));
+        const QRectF dialog = dialogRect(QStringLiteral("settingsDialog"));
+        QQuickItem *control = app().item(QStringLiteral("rainNoticesSwitch"));
+        const QRectF track = sceneRect(control->property("indicator").value<QQuickItem *>());
+        const QPoint start = track.adjusted(0, 0, -track.width() * 2 / 3, 0).center().toPoint();
+        const QPoint end = track.adjusted(track.width() * 2 / 3, 0, 0, 0).center().toPoint();
+        QImage image = shot(QStringLiteral("settings"));
+        QVERIFY(near(image.pixel(dialog.left() + 4, dialog.center().y()), 0xFFFFFFFF));
+        QVERIFY(
+            pixelsLike(image, sceneRect(control->property("contentItem").value<QQuickItem *>()), 0xFF000000, 80) > 100);
+        QVERIFY(near(image.pixel(start), 0xFFFFFFFF));
+        QVERIFY(near(image.pixel(end), 0xFF757575, 12));
+
+        app().click(control);
+        QTRY_VERIFY(home().desktopChoices()->rainNotices());
+        QTRY_VERIFY(near(app().window()->grabWindow().pixel(end), 0xFFFFFFFF));
+        image = shot(QStringLiteral("settings-on"));
+        QVERIFY(near(image.pixel(start), 0xFF1565C0));
     }
 
     void about()

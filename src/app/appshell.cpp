@@ -1,5 +1,6 @@
 #include "appshell.h"
 
+#include "colorscheme.h"
 #include "desktopbus.h"
 #include "displayimageprovider.h"
 #include "maskimages.h"
@@ -28,6 +29,7 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const QStr
     , m_kept(m_charts, clock)
     , m_updateNotice(m_state)
     , m_launcher(std::move(launcher))
+    , m_colorScheme(std::make_unique<ColorScheme>())
     , m_home(m_state, m_store, m_client, m_kept, m_updateNotice, clock, m_settings.aboutText())
     , m_refresh(m_client, m_home, m_settings.refreshInterval)
     , m_recentPlaces(RecentPlaces::besidePreferences(preferencesPath))
@@ -70,6 +72,8 @@ void AppShell::start()
     m_updateNotice.load(m_settings.updateInfoUrl);
     m_cities.load();
     m_home.askForecastAhead();
+    // Its answer usually comes before the window's first frame; a later one switches the theme.
+    m_colorScheme->ask();
     MaskImages::shared().decodeAhead(
         { ForecastView::maskFor(540), ForecastView::maskFor(630), ForecastView::maskFor(0) });
     // Compiling the window's QML (with the types of every import) makes nothing yet and needs no
@@ -91,6 +95,7 @@ QQuickWindow *AppShell::build()
         { QStringLiteral("links"), QVariant::fromValue(&m_links) },
         { QStringLiteral("exporter"), QVariant::fromValue(&m_exporter) },
         { QStringLiteral("chartClock"), QVariant::fromValue(&m_chartClock) },
+        { QStringLiteral("darkTheme"), m_colorScheme->dark() },
     });
     m_engine.load(mainQml);
     m_ui.reset();
@@ -100,6 +105,8 @@ QQuickWindow *AppShell::build()
         return nullptr;
     if (m_placement)
         m_placement->restore(m_window);
+    connect(m_colorScheme.get(), &ColorScheme::darkChanged, m_window,
+        [this] { m_window->setProperty("darkTheme", m_colorScheme->dark()); });
     m_home.setUp(m_window);
     m_refresh.watch(m_window);
     // The tray waits for the first frame: nothing of the session bus holds the start.

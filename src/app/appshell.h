@@ -28,6 +28,7 @@
 #include <memory>
 
 class Clock;
+class ColorScheme;
 class QQuickWindow;
 class TrayPresence;
 class WindowPlacement;
@@ -82,6 +83,7 @@ private:
     UpdateNotice m_updateNotice;
     std::unique_ptr<UrlLauncher> m_launcher;
     std::unique_ptr<WindowPlacement> m_placement;
+    std::unique_ptr<ColorScheme> m_colorScheme;
     MyHomePageState m_home;
     QuietRefresh m_refresh;
     CityChooser m_cities;

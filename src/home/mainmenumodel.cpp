@@ -15,6 +15,7 @@ const QList<MainMenuModel::Row> allRows {
     { MainMenuModel::Action::OpenWeb, QStringLiteral(" Прогноз погоды online"), QStringLiteral("\ue5fa"), false },
     { MainMenuModel::Action::OpenDownload, QStringLiteral(" Загрузить прогноз погоды"), QStringLiteral("\uf090"),
         false },
+    { MainMenuModel::Action::ShowSettings, QStringLiteral(" Настройки"), QStringLiteral("\ue8b8"), false },
     { MainMenuModel::Action::ShowAbout, QStringLiteral(" О программе"), QStringLiteral("\ue88f"), false },
 };
 

@@ -24,6 +24,7 @@ public:
         OpenStore,
         OpenWeb,
         OpenDownload,
+        ShowSettings,
         ShowAbout,
     };
     Q_ENUM(Action)

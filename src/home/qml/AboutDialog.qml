@@ -23,14 +23,20 @@ AppDialog {
             width: 1
             height: 20
         }
-        Image {
+        // The code's dark modules need a light ground to be read, in the dark theme too.
+        Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 256
             height: 256
-            source: "qrc:/assets/images/qrcode-transp.png"
-            smooth: true
+            color: "white"
             Accessible.role: Accessible.Graphic
             Accessible.name: "QR-код страницы загрузки"
+
+            Image {
+                anchors.fill: parent
+                source: "qrc:/assets/images/qrcode-transp.png"
+                smooth: true
+            }
         }
         Item {
             width: 1

@@ -42,6 +42,6 @@ Dialog {
     background: Rectangle {
         color: dialog.Material.dialogColor
         radius: 4
-        border.color: "#1f000000"
+        border.color: dialog.Material.dividerColor
     }
 }

@@ -119,7 +119,7 @@ AppDialog {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: recentItem.time
-                        color: Material.color(Material.Grey)
+                        color: Material.secondaryTextColor
                         font.pixelSize: 12
                         Accessible.ignored: true
                     }

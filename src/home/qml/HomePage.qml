@@ -36,6 +36,9 @@ Item {
     function _showInfo() {
         (helpDialog.popup() as GestureHelpDialog).open();
     }
+    function showSettings() {
+        (settingsDialog.popup() as SettingsDialog).open();
+    }
     function _showAbout() {
         (aboutDialog.popup() as AboutDialog).open();
     }
@@ -68,6 +71,9 @@ Item {
             break;
         case MainMenuModel.OpenDownload:
             page.links.open(LinkOpener.Download);
+            break;
+        case MainMenuModel.ShowSettings:
+            page.showSettings();
             break;
         case MainMenuModel.ShowAbout:
             page._showAbout();
@@ -286,6 +292,12 @@ Item {
     LazyPopup {
         id: helpDialog
         sourceComponent: GestureHelpDialog {}
+    }
+    LazyPopup {
+        id: settingsDialog
+        sourceComponent: SettingsDialog {
+            choices: page.home.desktopChoices
+        }
     }
     LazyPopup {
         id: aboutDialog

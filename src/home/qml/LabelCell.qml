@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Meteogram
 
 // A tappable label of the menu and the city list: 250 wide, one menu row high, transparent, with
 // the ink splash. Enter and Space choose it as a click does; the arrow keys move between cells.
@@ -8,7 +9,10 @@ ItemDelegate {
 
     // The height of every row of the menu and the city list.
     readonly property real menuHeight: 30
-    property color textColor: Material.color(Material.Blue)
+    property color textColor: colors.link
+    readonly property AppColors colors: AppColors {
+        dark: cell.Material.theme === Material.Dark
+    }
 
     width: 250
     height: menuHeight

@@ -51,14 +51,15 @@ AppDialog {
                     Icon {
                         anchors.centerIn: parent
                         text: row.glyph
-                        color: "#8a000000"
+                        color: Material.secondaryTextColor
                     }
                 }
                 LabelCell {
+                    id: cell
                     objectName: "menuRow" + row.index
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.label
-                    textColor: Material.color(row.warning ? Material.Red : Material.Blue)
+                    textColor: row.warning ? cell.colors.warning : cell.colors.link
                     // The first row takes the keyboard when the menu opens.
                     focus: row.index === 0
                     onClicked: {

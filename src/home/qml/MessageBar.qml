@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Meteogram
 
-// The message bar at the bottom of the home screen: a line of text on a dark band, shown for a
+// The message bar at the bottom of the home screen: a line of text on a band that stands out, shown for a
 // while and then gone by itself.
 Rectangle {
     id: bar
@@ -11,16 +11,21 @@ Rectangle {
 
     objectName: "messageBar"
     height: 48
-    color: "#323232"
+    color: colors.bar
     visible: messages.shown
     Component.onCompleted: messages.attach(bar)
+
+    AppColors {
+        id: colors
+        dark: bar.Material.theme === Material.Dark
+    }
 
     Label {
         anchors.verticalCenter: parent.verticalCenter
         x: 16
         width: parent.width - 32
         elide: Text.ElideRight
-        color: "white"
+        color: colors.barText
         text: bar.messages.text
     }
 }

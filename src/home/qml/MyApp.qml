@@ -13,6 +13,8 @@ ApplicationWindow {
     required property LinkOpener links
     required property ChartExportActions exporter
     required property ChartClock chartClock
+    // The desktop asks for dark windows; it may change while the window shows.
+    required property bool darkTheme
 
     // Shown by the home screen's set-up: nothing is drawn before the home screen exists.
     visible: false
@@ -20,7 +22,7 @@ ApplicationWindow {
     height: 800
     title: "Прогноз погоды"
 
-    Material.theme: Material.Light
+    Material.theme: darkTheme ? Material.Dark : Material.Light
     Material.primary: Material.BlueGrey
     Material.accent: Material.BlueGrey
 

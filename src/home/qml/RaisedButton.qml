@@ -35,7 +35,8 @@ Button {
         Rectangle {
             anchors.fill: parent
             radius: 4
-            color: Material.color(Material.Blue)
+            // Under white text in either theme.
+            color: Material.color(Material.Blue, Material.Shade800)
             Rectangle {
                 anchors.fill: parent
                 radius: parent.radius
