@@ -199,7 +199,7 @@ Item {
     Shortcut {
         sequence: "Ctrl+S"
         enabled: forecastPlace.chart !== null
-        onActivated: (saveChartDialog.popup() as SaveChartDialog).openForChart(page.Overlay.overlay)
+        onActivated: saveChartDialog.popup().openForChart(page.Overlay.overlay)
     }
     Shortcut {
         sequence: "Ctrl+C"
@@ -305,12 +305,24 @@ Item {
             text: page.home.aboutText
         }
     }
-    LazyPopup {
+    // Qt's file dialog is a module of its own, about a megabyte of libraries that most runs never
+    // use: it is loaded by its file's name on the first Ctrl+S, not with this page.
+    QtObject {
         id: saveChartDialog
-        sourceComponent: SaveChartDialog {
-            exporter: page.exporter
-            view: forecastPlace.view
-            plainBackground: page.GraphicsInfo.api === GraphicsInfo.Software
+
+        property var made: null
+
+        function popup(): var {
+            if (!saveChartDialog.made) {
+                saveChartDialog.made = Qt.createComponent("SaveChartDialog.qml").createObject(page, {
+                    exporter: page.exporter,
+                    view: forecastPlace.view,
+                    plainBackground: page.GraphicsInfo.api === GraphicsInfo.Software
+                });
+                // The view it saves from is the one shown, then and later.
+                saveChartDialog.made.view = Qt.binding(() => forecastPlace.view);
+            }
+            return saveChartDialog.made;
         }
     }
 }
