@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestHomeScreen : public QObject {
@@ -192,10 +193,18 @@ private Q_SLOTS:
         QCOMPARE(app().pageRequests().size(), 1);
     }
 
-    // A window left open looks for a newer run at its interval: the same run changes nothing on
-    // screen and downloads no picture; a new one reloads once.
+    void aNewerRunComesByItself_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("the window shows") << false;
+        QTest::newRow("the window is hidden in the tray") << true;
+    }
+
+    // A window left open, or hidden in the tray, looks for a newer run at its interval: the same
+    // run changes nothing on screen and downloads no picture; a new one reloads once and is told.
     void aNewerRunComesByItself()
     {
+        QFETCH(bool, hidden);
         QString stamp = QStringLiteral("2026121500");
         const StandInServer::Handler service = MeteogramStandIn::handler();
         app().server().setHandler([&stamp, service](const StandInRequest &request) {
@@ -209,23 +218,32 @@ private Q_SLOTS:
         const auto linesOf = [&log](const char *start) { return log.linesStartingWith(QLatin1String(start)).size(); };
         QVERIFY(app().start(settings));
         QTRY_COMPARE(home().forecast()->status(), ForecastView::Status::Chart);
+        if (hidden)
+            app().window()->hide();
         const ForecastView *shown = home().forecast();
         const int builds = home().buildCount();
         const auto pictures = linesOf("-> getImage");
+        QSignalSpy newer(&app().shell().refresh(), &QuietRefresh::newerRun);
 
         QTRY_VERIFY(linesOf("-> checkRun") >= 3);
         QCOMPARE(home().forecast(), shown);
         QCOMPARE(home().buildCount(), builds);
         QCOMPARE(linesOf("-> getImage"), pictures);
+        QCOMPARE(newer.size(), 0);
 
         stamp = QStringLiteral("2026121506");
         QTRY_COMPARE(home().buildCount(), builds + 1);
         QTRY_COMPARE(home().forecast()->status(), ForecastView::Status::Chart);
         QCOMPARE(home().forecast()->shown().runStamp, stamp);
         QCOMPARE(linesOf("-> getImage"), pictures + 1);
+        QCOMPARE(newer.size(), 1);
+        QCOMPARE(newer.first().at(0).value<City>(), (City { QStringLiteral("Калининград"), { 339, 241 } }));
+        QCOMPARE(newer.first().at(1).toString(), stamp);
         const auto checks = linesOf("-> checkRun");
         QTRY_VERIFY(linesOf("-> checkRun") >= checks + 3);
         QCOMPARE(home().buildCount(), builds + 1);
+        QCOMPARE(newer.size(), 1);
+        QCOMPARE(app().window()->isVisible(), !hidden);
     }
 
     void theRemoveButtonStoresTheChoice()
@@ -239,7 +257,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!item("removeButton")->isVisible());
         QCOMPARE(home().buildCount(), builds + 1);
         QTRY_COMPARE(app().readPreferences(),
-            QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true})")
+            QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true,)"
+                           R"("prefs.closeToTray":false,"prefs.newRunNotices":false,"prefs.rainNotices":false})")
                 .toUtf8());
         QVERIFY(log.contains(QStringLiteral("_savePreferences(): Калининград, 339, 241")));
 

@@ -28,6 +28,7 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const QStr
     , m_launcher(std::move(launcher))
     , m_home(m_state, m_store, m_client, m_kept, m_updateNotice, clock, m_settings.aboutText())
     , m_refresh(m_client, m_home, m_settings.refreshInterval)
+    , m_notices(m_home, m_refresh, clock)
     , m_recentPlaces(RecentPlaces::besidePreferences(preferencesPath))
     , m_recent(m_recentPlaces, m_charts)
     , m_places(m_cities)
@@ -100,6 +101,7 @@ QQuickWindow *AppShell::build()
         m_placement->restore(m_window);
     m_home.setUp(m_window);
     m_refresh.watch(m_window);
+    m_notices.setWindow(m_window);
     return m_window;
 }
 

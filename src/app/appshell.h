@@ -6,6 +6,7 @@
 #include "citychooser.h"
 #include "desktopurllauncher.h"
 #include "dialogtexts.h"
+#include "forecastnotices.h"
 #include "forecaststate.h"
 #include "keptforecasts.h"
 #include "linkopener.h"
@@ -60,6 +61,7 @@ public:
     CityChooser &cities() { return m_cities; }
     const ChartExportActions &exporter() const { return m_exporter; }
     MyHomePageState &home() { return m_home; }
+    const QuietRefresh &refresh() const { return m_refresh; }
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<WindowPlacement> m_placement;
     MyHomePageState m_home;
     QuietRefresh m_refresh;
+    ForecastNotices m_notices;
     CityChooser m_cities;
     RecentPlaces m_recentPlaces;
     RecentChoices m_recent;

@@ -20,4 +20,8 @@ QString summary(const ChartReading &reading, const QDateTime &run, qint64 nowMs)
 // 2 мм/ч. Ветер до 8 м/с, порывы до 14 м/с.»; empty when nothing ahead was read.
 QString description(const ChartReading &reading, const QDateTime &run, qint64 nowMs);
 
+// «дождь с 15:00, до 2 мм/ч»: the first of the hours from now to `withinMs` ahead that were read as
+// rain, with the most of any of them; empty when none was.
+QString rainWithin(const ChartReading &reading, const QDateTime &run, qint64 nowMs, qint64 withinMs);
+
 } // namespace ForecastWords
