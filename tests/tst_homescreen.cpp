@@ -16,6 +16,21 @@ class TestHomeScreen : public QObject {
 private:
     std::unique_ptr<RunningApp> m_app;
 
+    // Starts the application with the stand-in's page naming `stamp` as it is at each request,
+    // and the quiet check every 50 ms; true once the chart shows.
+    [[nodiscard]] bool startCheckingOften(const QString &stamp)
+    {
+        const StandInServer::Handler service = MeteogramStandIn::handler();
+        app().server().setHandler([&stamp, service](const StandInRequest &request) {
+            if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
+                return StandInResponse::ok("text/html", MeteogramStandIn::page(stamp));
+            return service(request);
+        });
+        Settings settings = app().settings();
+        settings.refreshInterval = std::chrono::milliseconds(50);
+        return app().start(settings) && app().waitForStatus(ForecastView::Status::Chart);
+    }
+
     RunningApp &app() { return *m_app; }
     MyHomePageState &home() { return m_app->home(); }
     QQuickItem *item(const char *name) const { return m_app->item(QLatin1String(name)); }
@@ -206,18 +221,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, hidden);
         QString stamp = QStringLiteral("2026121500");
-        const StandInServer::Handler service = MeteogramStandIn::handler();
-        app().server().setHandler([&stamp, service](const StandInRequest &request) {
-            if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
-                return StandInResponse::ok("text/html", MeteogramStandIn::page(stamp));
-            return service(request);
-        });
-        Settings settings = app().settings();
-        settings.refreshInterval = std::chrono::milliseconds(50);
         LogCapture log;
         const auto linesOf = [&log](const char *start) { return log.linesStartingWith(QLatin1String(start)).size(); };
-        QVERIFY(app().start(settings));
-        QTRY_COMPARE(home().forecast()->status(), ForecastView::Status::Chart);
+        QVERIFY(startCheckingOften(stamp));
         if (hidden)
             app().window()->hide();
         const ForecastView *shown = home().forecast();
@@ -244,6 +250,22 @@ private Q_SLOTS:
         QCOMPARE(home().buildCount(), builds + 1);
         QCOMPARE(newer.size(), 1);
         QCOMPARE(app().window()->isVisible(), !hidden);
+    }
+
+    // Without a session bus a notice shows nowhere: one line says so however many there are, and
+    // the application goes on.
+    void noticesWithoutASessionBus()
+    {
+        app().writePreferences(R"({"prefs.newRunNotices":true})");
+        QString stamp = QStringLiteral("2026121500");
+        LogCapture log;
+        QVERIFY(startCheckingOften(stamp));
+        for (const char *newer : { "2026121506", "2026121512" }) {
+            stamp = QLatin1String(newer);
+            QTRY_COMPARE(home().forecast()->shown().runStamp, stamp);
+        }
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> Notices are not shown: ")),
+            QStringList { QStringLiteral("-> Notices are not shown: there is no session bus") });
     }
 
     void theRemoveButtonStoresTheChoice()
