@@ -22,18 +22,25 @@ constexpr int serverTimeout = -1;
 DesktopNotifications::DesktopNotifications(QObject *parent)
     : QObject(parent)
 {
-    if (!DesktopBus::connected())
+}
+
+void DesktopNotifications::listen()
+{
+    if (m_listening)
         return;
+    // Not at start: the bus is opened with the first notice, when a user has turned notices on.
     QDBusConnection bus = DesktopBus::connection();
     bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
     bus.connect(
         service, path, interface, QStringLiteral("NotificationClosed"), this, SLOT(onNotificationClosed(uint, uint)));
+    m_listening = true;
 }
 
 void DesktopNotifications::notify(const QString &text)
 {
     if (!DesktopBus::connected())
         return failed(QStringLiteral("there is no session bus"));
+    listen();
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     const QString desktopEntry = QGuiApplication::desktopFileName();
     message << QGuiApplication::applicationDisplayName() << uint(0) << desktopEntry << text << QString()

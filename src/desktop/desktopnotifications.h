@@ -25,9 +25,12 @@ private Q_SLOTS:
     void onNotificationClosed(uint id, uint reason);
 
 private:
+    // Follows the server's signals, from the first notice on.
+    void listen();
     void failed(const QString &why);
 
     // The notices that the server shows now: only their clicks are ours.
     QSet<uint> m_shown;
+    bool m_listening = false;
     bool m_failureLogged = false;
 };
