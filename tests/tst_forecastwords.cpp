@@ -181,6 +181,46 @@ private Q_SLOTS:
         QCOMPARE(ForecastWords::nowTemperature(reading, run, nowMs), figure);
     }
 
+    void rainWithin_data()
+    {
+        QTest::addColumn<Values>("values");
+        QTest::addColumn<qint64>("nowMs");
+        QTest::addColumn<QString>("words");
+
+        const qint64 runMs = run.toMSecsSinceEpoch();
+        // Thursday's rain falls at 12:00 (0,5), 13:00 (1,2) and 14:00 (0,3) local time.
+        QTest::newRow("two hours ahead") << Values(&thursday) << runMs + 8 * msPerHour
+                                         << QStringLiteral("дождь с 12:00, до 1,2 мм/ч");
+        QTest::newRow("only the hours within count for the most")
+            << Values(&thursday) << runMs + 7 * msPerHour << QStringLiteral("дождь с 12:00, до 0,5 мм/ч");
+        QTest::newRow("four hours ahead: nothing yet") << Values(&thursday) << runMs + 6 * msPerHour << QString();
+        QTest::newRow("raining now") << Values(&thursday) << runMs + 11 * msPerHour
+                                     << QStringLiteral("дождь с 13:00, до 1,2 мм/ч");
+        QTest::newRow("the hour nearest to now counts") << Values(&thursday) << runMs + 10 * msPerHour + 25 * 60'000
+                                                        << QStringLiteral("дождь с 12:00, до 1,2 мм/ч");
+        QTest::newRow("rain over") << Values(&thursday) << runMs + 13 * msPerHour << QString();
+        QTest::newRow("less than a tenth is no rain") << Values([](int hour) {
+            HourReading values = thursday(hour);
+            values.precipitation = hour == 10 ? 0.09 : 0.0;
+            return values;
+        }) << runMs + 8 * msPerHour << QString();
+        QTest::newRow("unread hours are no rain") << Values([](int hour) {
+            HourReading values = thursday(hour);
+            values.precipitation.reset();
+            return values;
+        }) << runMs + 8 * msPerHour << QString();
+    }
+
+    void rainWithin()
+    {
+        QFETCH(Values, values);
+        QFETCH(qint64, nowMs);
+        QFETCH(QString, words);
+
+        const ScopedTimeZone tz(zone);
+        QCOMPARE(ForecastWords::rainWithin(readingOf(1, 30, values), run, nowMs, 3 * msPerHour), words);
+    }
+
     void table()
     {
         const ScopedTimeZone tz(zone);

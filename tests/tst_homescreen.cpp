@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestHomeScreen : public QObject {
@@ -14,6 +15,21 @@ class TestHomeScreen : public QObject {
 
 private:
     std::unique_ptr<RunningApp> m_app;
+
+    // Starts the application with the stand-in's page naming `stamp` as it is at each request,
+    // and the quiet check every 50 ms; true once the chart shows.
+    [[nodiscard]] bool startCheckingOften(const QString &stamp)
+    {
+        const StandInServer::Handler service = MeteogramStandIn::handler();
+        app().server().setHandler([&stamp, service](const StandInRequest &request) {
+            if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
+                return StandInResponse::ok("text/html", MeteogramStandIn::page(stamp));
+            return service(request);
+        });
+        Settings settings = app().settings();
+        settings.refreshInterval = std::chrono::milliseconds(50);
+        return app().start(settings) && app().waitForStatus(ForecastView::Status::Chart);
+    }
 
     RunningApp &app() { return *m_app; }
     MyHomePageState &home() { return m_app->home(); }
@@ -192,40 +208,64 @@ private Q_SLOTS:
         QCOMPARE(app().pageRequests().size(), 1);
     }
 
-    // A window left open looks for a newer run at its interval: the same run changes nothing on
-    // screen and downloads no picture; a new one reloads once.
+    void aNewerRunComesByItself_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("the window shows") << false;
+        QTest::newRow("the window is hidden in the tray") << true;
+    }
+
+    // A window left open, or hidden in the tray, looks for a newer run at its interval: the same
+    // run changes nothing on screen and downloads no picture; a new one reloads once and is told.
     void aNewerRunComesByItself()
     {
+        QFETCH(bool, hidden);
         QString stamp = QStringLiteral("2026121500");
-        const StandInServer::Handler service = MeteogramStandIn::handler();
-        app().server().setHandler([&stamp, service](const StandInRequest &request) {
-            if (request.url().path() == QLatin1String(MeteogramStandIn::pagePath))
-                return StandInResponse::ok("text/html", MeteogramStandIn::page(stamp));
-            return service(request);
-        });
-        Settings settings = app().settings();
-        settings.refreshInterval = std::chrono::milliseconds(50);
         LogCapture log;
         const auto linesOf = [&log](const char *start) { return log.linesStartingWith(QLatin1String(start)).size(); };
-        QVERIFY(app().start(settings));
-        QTRY_COMPARE(home().forecast()->status(), ForecastView::Status::Chart);
+        QVERIFY(startCheckingOften(stamp));
+        if (hidden)
+            app().window()->hide();
         const ForecastView *shown = home().forecast();
         const int builds = home().buildCount();
         const auto pictures = linesOf("-> getImage");
+        QSignalSpy newer(&app().shell().refresh(), &QuietRefresh::newerRun);
 
         QTRY_VERIFY(linesOf("-> checkRun") >= 3);
         QCOMPARE(home().forecast(), shown);
         QCOMPARE(home().buildCount(), builds);
         QCOMPARE(linesOf("-> getImage"), pictures);
+        QCOMPARE(newer.size(), 0);
 
         stamp = QStringLiteral("2026121506");
         QTRY_COMPARE(home().buildCount(), builds + 1);
         QTRY_COMPARE(home().forecast()->status(), ForecastView::Status::Chart);
         QCOMPARE(home().forecast()->shown().runStamp, stamp);
         QCOMPARE(linesOf("-> getImage"), pictures + 1);
+        QCOMPARE(newer.size(), 1);
+        QCOMPARE(newer.first().at(0).value<City>(), (City { QStringLiteral("Калининград"), { 339, 241 } }));
+        QCOMPARE(newer.first().at(1).toString(), stamp);
         const auto checks = linesOf("-> checkRun");
         QTRY_VERIFY(linesOf("-> checkRun") >= checks + 3);
         QCOMPARE(home().buildCount(), builds + 1);
+        QCOMPARE(newer.size(), 1);
+        QCOMPARE(app().window()->isVisible(), !hidden);
+    }
+
+    // Without a session bus a notice shows nowhere: one line says so however many there are, and
+    // the application goes on.
+    void noticesWithoutASessionBus()
+    {
+        app().writePreferences(R"({"prefs.newRunNotices":true})");
+        QString stamp = QStringLiteral("2026121500");
+        LogCapture log;
+        QVERIFY(startCheckingOften(stamp));
+        for (const char *newer : { "2026121506", "2026121512" }) {
+            stamp = QLatin1String(newer);
+            QTRY_COMPARE(home().forecast()->shown().runStamp, stamp);
+        }
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> Notices are not shown: ")),
+            QStringList { QStringLiteral("-> Notices are not shown: there is no session bus") });
     }
 
     void theRemoveButtonStoresTheChoice()
@@ -239,8 +279,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!item("removeButton")->isVisible());
         QCOMPARE(home().buildCount(), builds + 1);
         QTRY_COMPARE(app().readPreferences(),
-            QStringLiteral(
-                R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true,"prefs.closeToTray":false,"prefs.newRunNotices":false,"prefs.rainNotices":false})")
+            QStringLiteral(R"({"prefs.city":"Калининград","prefs.row":"339","prefs.col":"241","prefs.adv":true,)"
+                           R"("prefs.closeToTray":false,"prefs.newRunNotices":false,"prefs.rainNotices":false})")
                 .toUtf8());
         QVERIFY(log.contains(QStringLiteral("_savePreferences(): Калининград, 339, 241")));
 

@@ -32,6 +32,7 @@ AppShell::AppShell(Settings settings, const QString &preferencesPath, const QStr
     , m_colorScheme(std::make_unique<ColorScheme>())
     , m_home(m_state, m_store, m_client, m_kept, m_updateNotice, clock, m_settings.aboutText())
     , m_refresh(m_client, m_home, m_settings.refreshInterval)
+    , m_notices(m_home, m_refresh, clock)
     , m_recentPlaces(RecentPlaces::besidePreferences(preferencesPath))
     , m_recent(m_recentPlaces, m_charts)
     , m_places(m_cities)
@@ -117,6 +118,7 @@ QQuickWindow *AppShell::build()
                 m_tray = std::make_unique<TrayPresence>(m_home, m_state, m_recent, m_chartClock, m_window);
         },
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    m_notices.setWindow(m_window);
     return m_window;
 }
 

@@ -6,6 +6,7 @@
 #include "citychooser.h"
 #include "desktopurllauncher.h"
 #include "dialogtexts.h"
+#include "forecastnotices.h"
 #include "forecaststate.h"
 #include "keptforecasts.h"
 #include "linkopener.h"
@@ -62,6 +63,7 @@ public:
     CityChooser &cities() { return m_cities; }
     const ChartExportActions &exporter() const { return m_exporter; }
     MyHomePageState &home() { return m_home; }
+    const QuietRefresh &refresh() const { return m_refresh; }
     QQmlApplicationEngine &engine() { return m_engine; }
     // The tray, once the first frame is drawn, on a session bus; else nothing.
     const TrayPresence *tray() const { return m_tray.get(); }
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<ColorScheme> m_colorScheme;
     MyHomePageState m_home;
     QuietRefresh m_refresh;
+    ForecastNotices m_notices;
     CityChooser m_cities;
     RecentPlaces m_recentPlaces;
     RecentChoices m_recent;

@@ -29,7 +29,7 @@ void QuietRefresh::watch(const QWindow *window)
 void QuietRefresh::check()
 {
     const ForecastView *view = m_home.forecast();
-    if (m_checking || !m_window || !m_window->isVisible() || m_window->visibility() == QWindow::Minimized || !view
+    if (m_checking || !m_window || m_window->visibility() == QWindow::Minimized || !view
         || view->status() == ForecastView::Status::Loading)
         return;
     m_checking = true;
@@ -45,6 +45,10 @@ void QuietRefresh::check()
             || latest.value() == asked->shown().runStamp)
             return;
         debugPrintEx(lcNetwork, QStringLiteral("-> A newer run: ") + loggable(latest.value()));
+        const City place = asked->shown().place;
+        const bool chartShown = asked->chartShown();
         m_home.reload();
+        if (chartShown)
+            Q_EMIT newerRun(place, latest.value());
     });
 }

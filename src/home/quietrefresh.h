@@ -1,5 +1,7 @@
 #pragma once
 
+#include "city.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -10,10 +12,11 @@ class MeteogramClient;
 class MyHomePageState;
 class QWindow;
 
-// A window left open shows the latest model run without a click: at an interval, while the
-// window shows and no load runs, the service's page is asked for the shown place's latest run,
-// and the home screen reloads when it is not the shown chart's. Nothing else happens when it is
-// the same, and nothing at all while the window is minimised (coming back is the resume rule's).
+// A window left open, or hidden in the tray, shows the latest model run without a click: at an
+// interval, while no load runs, the service's page is asked for the shown place's latest run,
+// and the home screen reloads when it is not the shown chart's, saying so by `newerRun` when a
+// chart was shown. Nothing else happens when it is the same, and nothing at all while the window
+// is minimised (coming back is the resume rule's).
 class QuietRefresh : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +25,10 @@ public:
 
     // Starts looking, for this window.
     void watch(const QWindow *window);
+
+Q_SIGNALS:
+    // The service names a newer run of `place` than the shown chart's; the reload has begun.
+    void newerRun(const City &place, const QString &runStamp);
 
 private:
     void check();

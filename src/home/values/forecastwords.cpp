@@ -42,6 +42,12 @@ QString amount(double value)
     return std::round(value * 10) == std::round(value) * 10 ? number(value, 0) : number(value, 1);
 }
 
+// «0,4 мм/ч»
+QString rate(double millimetresPerHour)
+{
+    return amount(millimetresPerHour) + QStringLiteral(" мм/ч");
+}
+
 QString timeOf(const QDateTime &local)
 {
     return local.toString(QStringLiteral("HH:mm"));
@@ -116,10 +122,13 @@ struct Rain {
     double most = 0;
 };
 
+bool rains(const Hour &hour)
+{
+    return hour.values.precipitation && *hour.values.precipitation >= rainAtLeast;
+}
+
 std::optional<Rain> firstRain(const QList<Hour> &ahead, qint64 nowMs)
 {
-    const auto rains
-        = [](const Hour &hour) { return hour.values.precipitation && *hour.values.precipitation >= rainAtLeast; };
     const auto first = std::find_if(ahead.begin(), ahead.end(), rains);
     if (first == ahead.end())
         return std::nullopt;
@@ -181,8 +190,7 @@ std::optional<QString> nowWords(const QList<Hour> &ahead, qint64 nowMs)
 std::optional<QString> rainWords(const QList<Hour> &ahead, qint64 nowMs, bool full)
 {
     if (const std::optional<Rain> rain = firstRain(ahead, nowMs))
-        return full ? rainSpell(*rain, true) + QStringLiteral(", до %1 мм/ч").arg(amount(rain->most))
-                    : rainSpell(*rain, false);
+        return full ? rainSpell(*rain, true) + QStringLiteral(", до ") + rate(rain->most) : rainSpell(*rain, false);
     if (dryAhead(ahead))
         return QStringLiteral("без осадков");
     return std::nullopt;
@@ -203,7 +211,7 @@ QString ForecastWords::hourValues(const HourReading &hour)
     if (hour.temperature)
         parts << temperature(*hour.temperature, 1) + QStringLiteral(" °C");
     if (hour.precipitation)
-        parts << amount(*hour.precipitation) + QStringLiteral(" мм/ч");
+        parts << rate(*hour.precipitation);
     if (hour.pressure)
         parts << number(*hour.pressure, 0) + QStringLiteral(" гПа");
     if (hour.wind && hour.gusts)
@@ -256,4 +264,20 @@ QString ForecastWords::nowTemperature(const ChartReading &reading, const QDateTi
 {
     const std::optional<double> now = temperatureNow(hoursAhead(reading, run, nowMs), nowMs);
     return now ? temperature(*now, 0) : QString();
+}
+
+QString ForecastWords::rainWithin(const ChartReading &reading, const QDateTime &run, qint64 nowMs, qint64 withinMs)
+{
+    QList<Hour> soon = hoursAhead(reading, run, nowMs);
+    soon.erase(std::find_if(soon.begin(), soon.end(),
+                   [last = nowMs + withinMs](const Hour &hour) { return hour.local.toMSecsSinceEpoch() > last; }),
+        soon.end());
+    const auto first = std::find_if(soon.begin(), soon.end(), rains);
+    if (first == soon.end())
+        return {};
+    double most = 0;
+    for (auto hour = first; hour != soon.end(); ++hour)
+        if (rains(*hour))
+            most = std::max(most, *hour->values.precipitation);
+    return QStringLiteral("дождь с %1, до %2").arg(timeOf(first->local), rate(most));
 }

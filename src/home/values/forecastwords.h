@@ -23,4 +23,8 @@ QString description(const ChartReading &reading, const QDateTime &run, qint64 no
 // The temperature of the hour nearest to now, «+18», «0», «−3»; empty when the chart has no such hour.
 QString nowTemperature(const ChartReading &reading, const QDateTime &run, qint64 nowMs);
 
+// «дождь с 15:00, до 2 мм/ч»: the first of the hours from now to `withinMs` ahead that were read as
+// rain, with the most of any of them; empty when none was.
+QString rainWithin(const ChartReading &reading, const QDateTime &run, qint64 nowMs, qint64 withinMs);
+
 } // namespace ForecastWords
