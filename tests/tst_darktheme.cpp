@@ -166,6 +166,8 @@ private Q_SLOTS:
         QTest::newRow("run line") << QString() << QStringLiteral("runLine.color") << QStringLiteral("window");
         QTest::newRow("message bar") << QString() << QStringLiteral("messageBar.#0.color")
                                      << QStringLiteral("messageBar.color");
+        QTest::newRow("menu button") << QString() << QStringLiteral("menuButton.iconColor")
+                                     << QStringLiteral("menuButton.color");
         QTest::newRow("menu title") << QStringLiteral("mainMenu") << QStringLiteral("mainMenu.header.color")
                                     << QStringLiteral("mainMenu");
         QTest::newRow("menu row in red") << QStringLiteral("mainMenu") << QStringLiteral("menuRow0.textColor")

@@ -6,8 +6,9 @@ import QtQuick.Controls.Material
 AbstractButton {
     id: button
 
-    property color color: Material.color(Material.BlueGrey, Material.Shade100)
-    property color iconColor: Material.color(Material.BlueGrey, Material.Shade900)
+    readonly property bool dark: Material.theme === Material.Dark
+    property color color: Material.color(Material.BlueGrey, dark ? Material.Shade700 : Material.Shade100)
+    property color iconColor: Material.color(Material.BlueGrey, dark ? Material.Shade50 : Material.Shade900)
     property string glyph
     // Also the button's name for a screen reader.
     property string toolTip
