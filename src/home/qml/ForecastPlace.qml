@@ -25,11 +25,14 @@ Item {
         property ForecastView composedView: null
         property string composedImage
 
+        // Called when either changes: the view's image is read here, not through `wantedImage`,
+        // whose binding may not yet follow a new view, so that a new view's chart is made once.
         function compose() {
-            if (wantedView === composedView && wantedImage === composedImage)
+            const image = wantedView !== null ? String(wantedView.image) : "";
+            if (wantedView === composedView && image === composedImage)
                 return;
             composedView = wantedView;
-            composedImage = wantedImage;
+            composedImage = image;
             if (wantedView !== null)
                 setSource("Chart.qml", {"view": wantedView, "home": place.home, "forecastState": place.forecastState,
                                         "clock": place.chartClock, "words": place.words});
