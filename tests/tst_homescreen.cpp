@@ -134,6 +134,22 @@ private Q_SLOTS:
         QTRY_COMPARE(app().pageRequests().size(), loads + 2);
     }
 
+    // Each chart is made once as it comes, whatever order the view and its picture reach the QML
+    // in; after a reload, the kept chart under the progress indicator, then the load's own.
+    void eachChartIsMadeOnce()
+    {
+        QVERIFY(app().launch());
+        QSignalSpy made(app().item(QStringLiteral("chartLoader")), SIGNAL(loaded()));
+        QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
+        QTRY_VERIFY(app().findItem(QStringLiteral("chart")));
+        QCOMPARE(made.count(), 1);
+
+        home().reload();
+        QTRY_COMPARE(made.count(), 3);
+        QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
+        QCOMPARE(made.count(), 3);
+    }
+
     // The steps of an edge being dragged build once the size has rested: one load for the drag.
     // A maximise builds too.
     void anInteractiveResizeBuildsOnceItRests()

@@ -19,6 +19,7 @@ Item {
     // or a kept one under the progress indicator or the error icon, until this load's comes.
     Loader {
         id: chartLoader
+        objectName: "chartLoader"
         anchors.fill: parent
         readonly property ForecastView wantedView: place.view !== null && place.view.chartShown ? place.view : null
         readonly property string wantedImage: wantedView !== null ? String(wantedView.image) : ""
