@@ -118,6 +118,12 @@ int main(int argc, char *argv[])
     MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
     installLogFormat();
 
+    // Qt holds a window's requested frame back 5 ms by default, to gather more changes into it;
+    // the first frame and the chart's then come 5 ms late. Animations keep their own pace, so
+    // asking for no wait draws no more frames (the same count while a load hangs, a dialog opens
+    // or the chart is dragged). The environment can still ask for a wait.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     std::optional<DisplayGuard> displayGuard(std::in_place);
     QGuiApplication application(argc, argv);
     displayGuard.reset();
