@@ -1,8 +1,10 @@
 #include "chartexportactions.h"
 #include "forecast.h"
+#include "forecastwords.h"
 #include "logcapture.h"
 #include "meteogrampainter.h"
 #include "myhomepagestate.h"
+#include "noticerule.h"
 #include "pictures.h"
 #include "realpictures.h"
 #include "runningapp.h"
@@ -517,6 +519,15 @@ private Q_SLOTS:
                                     "16:00; до +15 °C в чт, 06:00. Ветер до 6 м/с, порывы до 14 м/с. "
                                     "Метеограмма")),
             qPrintable(description));
+        // The tray's figure and the rain notice's words come from the same reading: the service's
+        // picture has no rain ahead.
+        const ChartValues &values = home().forecast()->values();
+        QVERIFY(values.run());
+        QCOMPARE(ForecastWords::nowTemperature(values.reading(), *values.run(), m_app->clock().nowMillis()),
+            QStringLiteral("+23"));
+        QCOMPARE(ForecastWords::rainWithin(
+                     values.reading(), *values.run(), m_app->clock().nowMillis(), NoticeRule::rainAheadMs),
+            QString());
 
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();

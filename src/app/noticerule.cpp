@@ -18,13 +18,12 @@ std::optional<QString> NoticeRule::rain(const DesktopChoices::Values &choices, c
 {
     if (!choices.rainNotices || shown.kept)
         return std::nullopt;
-    const QStringList told
-        = { shown.runStamp, shown.place.point.rowText(), shown.place.point.colText(), shown.place.name };
+    const std::pair<QString, City> told { shown.runStamp, shown.place };
     if (m_rainTold.contains(told))
         return std::nullopt;
     const QString rain = ForecastWords::rainWithin(reading, run, nowMs, rainAheadMs);
     if (rain.isEmpty())
         return std::nullopt;
-    m_rainTold.insert(told);
+    m_rainTold.append(told);
     return shown.place.name + QStringLiteral(": ") + rain;
 }

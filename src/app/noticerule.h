@@ -5,10 +5,11 @@
 #include "forecast.h"
 
 #include <QDateTime>
-#include <QSet>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // When the application gives notice on the desktop, and what the notice says: a newer model run
 // that the quiet check found, and rain in the hours just ahead on a chart just loaded, each while
@@ -29,6 +30,6 @@ public:
         const ChartReading &reading, const QDateTime &run, qint64 nowMs);
 
 private:
-    // The runs and places whose rain has been told: stamp, row, column and name.
-    QSet<QStringList> m_rainTold;
+    // The runs and places whose rain has been told: a few in a run of the application.
+    QList<std::pair<QString, City>> m_rainTold;
 };
