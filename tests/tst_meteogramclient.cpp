@@ -401,8 +401,9 @@ private Q_SLOTS:
         QCOMPARE(service.connectionCount(), 2);
     }
 
-    // The page asked for at start-up serves the first load of its place, which logs and goes on
-    // as any load; a load of another place, and every later load, asks for its own page.
+    // The page asked for at start-up, and the picture that it names, serve the first load of its
+    // place, which logs and goes on as any load; a load of another place asks for its own page and
+    // picture (the ahead ones are asked for and dropped), and every later load for its own.
     void aPageAskedAheadServesTheFirstLoadOfItsPlace_data()
     {
         QTest::addColumn<int>("aheadRow");
@@ -419,18 +420,61 @@ private Q_SLOTS:
         QFETCH(int, aheadCol);
         QFETCH(int, firstLoadRequests);
         const QString page = QStringLiteral("/um/php/meteorogram_map_um.php");
+        const QString picture = QStringLiteral("/um/metco/mgram_pict.php");
         m_client->askPageAhead({ QStringLiteral("Калининград"), { aheadRow, aheadCol } });
-        QTRY_COMPARE(requestsTo(page).size(), 1);
+        // The picture is asked for once the page has answered, before any load.
+        QTRY_COMPARE(pictureRequests(), 1);
+        QCOMPARE(requestsTo(page).size(), 1);
 
         LogCapture log;
-        QVERIFY(load().isOk());
+        const Expected<Forecast> first = load();
+        QVERIFY2(first.isOk(), qPrintable(first.error()));
         QCOMPARE(requestsTo(page).size(), 1 + firstLoadRequests);
         QCOMPARE(requestsTo(page).constLast().query(), QStringLiteral("ntype=0u&row=339&col=241&lang=en"));
+        QCOMPARE(pictureRequests(), 1 + firstLoadRequests);
+        QVERIFY(requestsTo(picture).constLast().query().contains(QLatin1String("&row=339&col=241&")));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> getPage(")).size(), 1);
-        QCOMPARE(pictureRequests(), 1);
+        QCOMPARE(log.linesStartingWith(QStringLiteral("-> getImage(")),
+            QStringList(QStringLiteral("-> getImage(forecast):  ") + m_server.baseUrl() + picture + QLatin1Char('?')
+                + requestsTo(picture).constLast().query()));
 
         QVERIFY(load().isOk());
         QCOMPARE(requestsTo(page).size(), 2 + firstLoadRequests);
+        QCOMPARE(pictureRequests(), 2 + firstLoadRequests);
+    }
+
+    // The picture asked for ahead is the load's when its address is the one that the load would
+    // make but for the second in it: the load then keeps the ahead address's cache buster. Once
+    // the template has changed, the load asks for the picture at its own address.
+    void aPictureAskedAheadIsTakenAtTheAddressTheLoadWouldMake_data()
+    {
+        QTest::addColumn<QString>("addedToTemplate");
+        QTest::addColumn<QString>("cacheBuster");
+        QTest::addColumn<int>("pictureRequests");
+        QTest::newRow("a later second") << QString() << QStringLiteral("1765800123") << 1;
+        QTest::newRow("another template") << QStringLiteral("&mirror=1") << QStringLiteral("1765800130") << 2;
+    }
+
+    void aPictureAskedAheadIsTakenAtTheAddressTheLoadWouldMake()
+    {
+        QFETCH(QString, addedToTemplate);
+        QFETCH(QString, cacheBuster);
+        QFETCH(int, pictureRequests);
+        m_clock.setMillis(1'765'800'123'456);
+        m_client->askPageAhead(m_state->place());
+        QTRY_COMPARE(this->pictureRequests(), 1);
+        m_clock.setMillis(1'765'800'130'000);
+        m_state->setPictureUrlTemplate(m_state->pictureUrlTemplate() + addedToTemplate);
+
+        const Expected<Forecast> outcome = load();
+        QVERIFY2(outcome.isOk(), qPrintable(outcome.error()));
+        QCOMPARE(outcome.value().cacheBuster, cacheBuster);
+        QCOMPARE(m_client->latest().cacheBuster, cacheBuster);
+        QCOMPARE(this->pictureRequests(), pictureRequests);
+        QVERIFY(requestsTo(QStringLiteral("/um/metco/mgram_pict.php"))
+                    .constLast()
+                    .query()
+                    .endsWith(QStringLiteral("&dummy=") + cacheBuster + addedToTemplate));
     }
 
     // A load is its owner's: when the owner goes first, the load ends there, asking for nothing

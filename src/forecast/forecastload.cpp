@@ -4,7 +4,6 @@
 #include "forecaststate.h"
 #include "log.h"
 #include "meteogramclient.h"
-#include "picturedownload.h"
 #include "replaceablework.h"
 
 ForecastLoad::ForecastLoad(Service service, const ForecastState &state, const Clock &clock, City place,
@@ -62,7 +61,7 @@ void ForecastLoad::onPage(const Expected<HttpResponse> &answer)
         warningPrintEx(lcNetwork, QStringLiteral("<!> ") + loggable(error));
         return finish(Expected<Forecast>::fail(error));
     }
-    PictureDownload::loadNetworkImage(
+    m_service.askForPicture(
         url, this, [this](const Expected<PictureDownload::Answer> &answer) { onPicture(answer); }, m_work);
 }
 
@@ -129,7 +128,8 @@ void ForecastLoad::finish(Expected<Forecast> outcome)
 
 QString ForecastLoad::_makeURL()
 {
-    m_cacheBuster = QString::number(m_clock.nowMillis() / 1000);
+    m_cacheBuster
+        = m_service.cacheBusterAhead(m_runStamp, m_place.point).value_or(MeteogramClient::cacheBusterAt(m_clock));
     Q_EMIT pictureAddressMade(m_cacheBuster);
     return m_service.pictureUrl(m_runStamp, m_place.point, m_cacheBuster);
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 class ForecastState;
@@ -39,8 +40,15 @@ public:
             askForPage;
         // The picture's address for a run, a grid point and a cache buster, from the current template.
         std::function<QString(const QString &runStamp, const GridPoint &point, const QString &cacheBuster)> pictureUrl;
+        // The cache buster of the address at which the picture for a run and a grid point was
+        // asked for ahead, when it is the address that the current template makes with it.
+        std::function<std::optional<QString>(const QString &runStamp, const GridPoint &point)> cacheBusterAhead;
         // Why the picture may not be fetched from an address (the start of the log line), or nothing.
         std::function<QString(const QUrl &)> pictureAddressRefusal;
+        // The request for the picture (the answer asked for ahead when it is that address's).
+        std::function<void(const QString &url, QObject *context, Completion<PictureDownload::Answer>,
+            std::shared_ptr<const ReplaceableWork> work)>
+            askForPicture;
     };
 
     // The band choice is read from `state` when the picture has come, the time from `clock`.
@@ -54,7 +62,8 @@ public:
     // load needs ends the load with "replaced by a newer load".
     void replace();
     // The picture's address from the current template, for this load's place and run; makes the
-    // load's cache buster.
+    // load's cache buster, unless the picture was asked for ahead at the address that it would
+    // make but for the second in it: then the address is that one.
     QString _makeURL();
 
     const City &place() const { return m_place; }

@@ -1,5 +1,7 @@
 #include "meteogramclient.h"
 
+#include "clock.h"
+#include "forecastahead.h"
 #include "forecastload.h"
 #include "forecaststate.h"
 #include "log.h"
@@ -38,7 +40,17 @@ QString MeteogramClient::pageUrl(const GridPoint &point) const
 
 void MeteogramClient::askPageAhead(const City &place)
 {
-    m_pageAhead = std::make_unique<RequestAhead>(QUrl(pageUrl(place.point)), maxPageBytes);
+    // Made in the network thread from values of now: the clock outlives the client.
+    ForecastAhead::AddressFor addressFor = [pictureTemplate = m_state.pictureUrlTemplate(), point = place.point,
+                                               serviceUrl = m_serviceUrl, &clock = m_clock](
+                                               const QString &runStamp) -> std::optional<ForecastAhead::PictureAddress> {
+        const QString cacheBuster = cacheBusterAt(clock);
+        const QString url = pictureUrlOf(pictureTemplate, runStamp, point, cacheBuster);
+        if (!pictureAddressRefusalOf(serviceUrl, QUrl(url)).isEmpty())
+            return std::nullopt;
+        return ForecastAhead::PictureAddress { url, cacheBuster };
+    };
+    m_ahead = std::make_unique<ForecastAhead>(QUrl(pageUrl(place.point)), maxPageBytes, std::move(addressFor));
     warmUpPictureServer();
 }
 
@@ -63,7 +75,9 @@ ForecastLoad *MeteogramClient::makeLoad(QObject *owner)
         pageUrl(place.point),
         std::bind_front(&MeteogramClient::askForPage, this),
         std::bind_front(&MeteogramClient::pictureUrl, this),
+        std::bind_front(&MeteogramClient::cacheBusterAhead, this),
         std::bind_front(&MeteogramClient::pictureAddressRefusal, this),
+        std::bind_front(&MeteogramClient::askForPicture, this),
     };
     auto *load = new ForecastLoad(std::move(service), m_state, m_clock, place, heldFor(place), owner);
     // What each load tells is kept at once, so that the latest values are those of the load that
@@ -81,13 +95,41 @@ ForecastLoad *MeteogramClient::makeLoad(QObject *owner)
 
 QString MeteogramClient::pictureUrl(const QString &runStamp, const GridPoint &point, const QString &cacheBuster) const
 {
-    return m_state.pictureUrlTemplate()
+    return pictureUrlOf(m_state.pictureUrlTemplate(), runStamp, point, cacheBuster);
+}
+
+QString MeteogramClient::pictureUrlOf(
+    QString pictureTemplate, const QString &runStamp, const GridPoint &point, const QString &cacheBuster)
+{
+    return pictureTemplate
         .replace(QLatin1String("%ntype%"), ntype)
         .replace(QLatin1String("%fdate%"), runStamp)
         .replace(QLatin1String("%row%"), point.rowText())
         .replace(QLatin1String("%col%"), point.colText())
         .replace(QLatin1String("%lang%"), lang)
         .replace(QLatin1String("%dummy%"), cacheBuster);
+}
+
+QString MeteogramClient::cacheBusterAt(const Clock &clock)
+{
+    return QString::number(clock.nowMillis() / 1000);
+}
+
+std::optional<QString> MeteogramClient::cacheBusterAhead(const QString &runStamp, const GridPoint &point) const
+{
+    const std::optional<ForecastAhead::PictureAddress> ahead
+        = m_ahead ? m_ahead->pictureAddress() : std::optional<ForecastAhead::PictureAddress>();
+    if (ahead && ahead->url == pictureUrl(runStamp, point, ahead->cacheBuster))
+        return ahead->cacheBuster;
+    return std::nullopt;
+}
+
+void MeteogramClient::askForPicture(const QString &url, QObject *context, Completion<PictureDownload::Answer> done,
+    std::shared_ptr<const ReplaceableWork> work)
+{
+    if (m_ahead && m_ahead->takePicture(url, context, done))
+        return;
+    PictureDownload::loadNetworkImage(url, context, std::move(done), std::move(work));
 }
 
 HeldPicture MeteogramClient::heldFor(const City &place) const
@@ -100,8 +142,8 @@ HeldPicture MeteogramClient::heldFor(const City &place) const
 std::shared_ptr<ReplaceableWork> MeteogramClient::askForPage(
     const QUrl &url, QObject *context, Completion<HttpResponse> done)
 {
-    if (m_pageAhead) {
-        if (std::shared_ptr<ReplaceableWork> ahead = m_pageAhead->take(url, context, done))
+    if (m_ahead) {
+        if (std::shared_ptr<ReplaceableWork> ahead = m_ahead->takePage(url, context, done))
             return ahead;
     }
     auto work = std::make_shared<ReplaceableWork>();
@@ -140,9 +182,14 @@ QString MeteogramClient::runStampOf(const QString &body)
 
 QString MeteogramClient::pictureAddressRefusal(const QUrl &url) const
 {
+    return pictureAddressRefusalOf(m_serviceUrl, url);
+}
+
+QString MeteogramClient::pictureAddressRefusalOf(const QString &serviceUrl, const QUrl &url)
+{
     if (!HttpClient::isFetchable(url))
         return QStringLiteral("the picture address is not an http or https address: ");
-    const bool secureService = QUrl(m_serviceUrl).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const bool secureService = QUrl(serviceUrl).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     if (secureService && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         return QStringLiteral("the picture address lowers the service's https to http: ");
     return {};

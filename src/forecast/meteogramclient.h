@@ -5,7 +5,7 @@
 #include "forecast.h"
 #include "heldpicture.h"
 #include "httpclient.h"
-#include "requestahead.h"
+#include "picturedownload.h"
 
 #include <QObject>
 #include <QSize>
@@ -16,6 +16,7 @@
 #include <optional>
 
 class Clock;
+class ForecastAhead;
 class ForecastLoad;
 class ForecastState;
 class ReplaceableWork;
@@ -47,8 +48,9 @@ public:
     ForecastLoad *_getPage(QObject *owner, Completion<Forecast> done);
     // A load of the current place as _getPage makes it, not started yet.
     ForecastLoad *makeLoad(QObject *owner);
-    // Asks for the page of `place` now, before any load, and logs nothing: the next load, when
-    // it is of that place, takes this answer instead of asking again (and logs its request).
+    // Asks for the page of `place` now, before any load, and for its picture as soon as the
+    // page's answer is in, and logs nothing: the next load, when it is of that place, takes both
+    // instead of asking again (and logs its requests).
     void askPageAhead(const City &place);
     // The latest model run's stamp on the service's page for the current place, without a
     // picture and without changing anything here; the empty text when the page names none.
@@ -57,6 +59,8 @@ public:
     static QString _getMeteoJSVarS(const QString &body, const QString &name);
     // The run stamp that a page names: its year, month, day and hour variables in a row.
     static QString runStampOf(const QString &body);
+    // A picture address's cache buster now: the whole seconds since the epoch.
+    static QString cacheBusterAt(const Clock &clock);
 
     const LatestLoad &latest() const { return m_latest; }
 
@@ -68,6 +72,15 @@ private:
     QString pageUrl(const GridPoint &point) const;
     // The picture's address from the current template.
     QString pictureUrl(const QString &runStamp, const GridPoint &point, const QString &cacheBuster) const;
+    // The picture's address from `pictureTemplate`.
+    static QString pictureUrlOf(QString pictureTemplate, const QString &runStamp, const GridPoint &point,
+        const QString &cacheBuster);
+    // The cache buster of the picture asked ahead for this run and point, when its address is
+    // the one that the current template makes with it.
+    std::optional<QString> cacheBusterAhead(const QString &runStamp, const GridPoint &point) const;
+    // The picture's answer: the one asked for ahead when it is this address's, else a new request.
+    void askForPicture(const QString &url, QObject *context, Completion<PictureDownload::Answer> done,
+        std::shared_ptr<const ReplaceableWork> work);
     // The page's answer: the one asked for ahead when it is this address's, else a new request.
     // Gives the work that the request is part of, which the load's later requests join.
     std::shared_ptr<ReplaceableWork> askForPage(const QUrl &url, QObject *context, Completion<HttpResponse> done);
@@ -76,6 +89,8 @@ private:
     void warmUpPictureServer() const;
     // Why the picture may not be fetched from `url` (the start of the log line), or nothing.
     QString pictureAddressRefusal(const QUrl &url) const;
+    // Why the picture may not be fetched from `url` for the service at `serviceUrl`, or nothing.
+    static QString pictureAddressRefusalOf(const QString &serviceUrl, const QUrl &url);
     // What a new load of `place` starts from: the picture the latest load of that place held.
     // The picture is the grid point's, whatever name the place goes by.
     HeldPicture heldFor(const City &place) const;
@@ -86,6 +101,6 @@ private:
     LatestLoad m_latest;
     // The picture of the latest load that got to its picture: one place's at a time.
     std::optional<HeldPicture> m_held;
-    // The page asked for before the first load, until a load takes it.
-    std::unique_ptr<RequestAhead> m_pageAhead;
+    // The page and picture asked for before the first load, until a load takes them.
+    std::unique_ptr<ForecastAhead> m_ahead;
 };

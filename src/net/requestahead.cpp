@@ -1,57 +1,48 @@
 #include "requestahead.h"
 
+#include "networkthread.h"
 #include "replaceablework.h"
 
-#include <QPointer>
-
-#include <optional>
-
-struct RequestAhead::Pending {
-    QUrl url;
-    bool taken = false;
-    // The outcome until it is taken, or who waits for it once it is.
-    std::optional<Expected<HttpResponse>> outcome;
-    QPointer<QObject> context;
-    Completion<HttpResponse> done;
-
-    void arrive(Expected<HttpResponse> arrived)
-    {
-        if (!done) {
-            outcome = std::move(arrived);
-            return;
-        }
-        if (context)
-            done(std::move(arrived));
-    }
+struct RequestAhead::Requests {
+    // Made and deleted in the network thread, a child of its requests.
+    QObject *context = nullptr;
 };
 
-RequestAhead::RequestAhead(const QUrl &url, qint64 maxBodyBytes)
-    : m_pending(std::make_shared<Pending>())
+RequestAhead::RequestAhead(const QUrl &url, qint64 maxBodyBytes, Arrival arrival)
+    : m_url(url)
     , m_work(std::make_shared<ReplaceableWork>())
+    , m_requests(std::make_shared<Requests>())
 {
-    m_pending->url = url;
-    HttpClient::get(
-        url, &m_outcomes,
-        [pending = m_pending](Expected<HttpResponse> outcome) { pending->arrive(std::move(outcome)); }, maxBodyBytes,
-        HttpClient::Redirects::Follow, m_work);
+    const bool posted = NetworkThread::post([url, maxBodyBytes, arrival = std::move(arrival), work = m_work,
+                                                requests = m_requests, arrived = m_answer.arrival()](
+                                                NetworkRequests &running) {
+        requests->context = new QObject(&running);
+        QObject *context = requests->context;
+        HttpClient::get(
+            url, context,
+            [arrival, context, work, arrived](Expected<HttpResponse> answer) {
+                if (arrival)
+                    arrival(answer, context, work);
+                arrived(std::move(answer));
+            },
+            maxBodyBytes, HttpClient::Redirects::Follow, work);
+    });
+    if (!posted)
+        m_answer.arrival()(Expected<HttpResponse>::fail(QStringLiteral("the application is ending")));
+}
+
+RequestAhead::~RequestAhead()
+{
+    NetworkThread::post([requests = m_requests](NetworkRequests &) { delete std::exchange(requests->context, nullptr); });
 }
 
 std::shared_ptr<ReplaceableWork> RequestAhead::take(const QUrl &url, QObject *context, Completion<HttpResponse> done)
 {
-    if (std::exchange(m_pending->taken, true))
-        return nullptr;
-    if (m_pending->url != url) {
+    if (url != m_url) {
         // Nobody waits for it any more: it gives way to every request that someone does wait for.
-        m_work->replace();
+        if (m_answer.end())
+            m_work->replace();
         return nullptr;
     }
-    if (m_pending->outcome) {
-        QMetaObject::invokeMethod(
-            context, [done = std::move(done), outcome = *m_pending->outcome] { done(outcome); }, Qt::QueuedConnection);
-        m_pending->outcome.reset();
-        return m_work;
-    }
-    m_pending->context = context;
-    m_pending->done = std::move(done);
-    return m_work;
+    return m_answer.take(context, std::move(done)) ? m_work : nullptr;
 }
