@@ -27,7 +27,8 @@ ForecastAhead::ForecastAhead(const QUrl &pageUrl, qint64 maxPageBytes, AddressFo
 {
 }
 
-std::shared_ptr<ReplaceableWork> ForecastAhead::takePage(const QUrl &url, QObject *context, Completion<HttpResponse> done)
+std::shared_ptr<ReplaceableWork> ForecastAhead::takePage(
+    const QUrl &url, QObject *context, Completion<HttpResponse> done)
 {
     return m_page.take(url, context, std::move(done));
 }

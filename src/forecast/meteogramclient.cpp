@@ -41,9 +41,9 @@ QString MeteogramClient::pageUrl(const GridPoint &point) const
 void MeteogramClient::askPageAhead(const City &place)
 {
     // Made in the network thread from values of now: the clock outlives the client.
-    ForecastAhead::AddressFor addressFor = [pictureTemplate = m_state.pictureUrlTemplate(), point = place.point,
-                                               serviceUrl = m_serviceUrl, &clock = m_clock](
-                                               const QString &runStamp) -> std::optional<ForecastAhead::PictureAddress> {
+    ForecastAhead::AddressFor addressFor
+        = [pictureTemplate = m_state.pictureUrlTemplate(), point = place.point, serviceUrl = m_serviceUrl,
+              &clock = m_clock](const QString &runStamp) -> std::optional<ForecastAhead::PictureAddress> {
         const QString cacheBuster = cacheBusterAt(clock);
         const QString url = pictureUrlOf(pictureTemplate, runStamp, point, cacheBuster);
         if (!pictureAddressRefusalOf(serviceUrl, QUrl(url)).isEmpty())
@@ -101,8 +101,7 @@ QString MeteogramClient::pictureUrl(const QString &runStamp, const GridPoint &po
 QString MeteogramClient::pictureUrlOf(
     QString pictureTemplate, const QString &runStamp, const GridPoint &point, const QString &cacheBuster)
 {
-    return pictureTemplate
-        .replace(QLatin1String("%ntype%"), ntype)
+    return pictureTemplate.replace(QLatin1String("%ntype%"), ntype)
         .replace(QLatin1String("%fdate%"), runStamp)
         .replace(QLatin1String("%row%"), point.rowText())
         .replace(QLatin1String("%col%"), point.colText())

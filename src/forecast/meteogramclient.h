@@ -73,8 +73,8 @@ private:
     // The picture's address from the current template.
     QString pictureUrl(const QString &runStamp, const GridPoint &point, const QString &cacheBuster) const;
     // The picture's address from `pictureTemplate`.
-    static QString pictureUrlOf(QString pictureTemplate, const QString &runStamp, const GridPoint &point,
-        const QString &cacheBuster);
+    static QString pictureUrlOf(
+        QString pictureTemplate, const QString &runStamp, const GridPoint &point, const QString &cacheBuster);
     // The cache buster of the picture asked ahead for this run and point, when its address is
     // the one that the current template makes with it.
     std::optional<QString> cacheBusterAhead(const QString &runStamp, const GridPoint &point) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "expected.h"
+#include "lockedpost.h"
 
 #include <QMutex>
 #include <QObject>
@@ -14,6 +15,9 @@
 // the first take() in the thread that made the offer receives it, on a later turn of that thread's
 // event loop when it has come, else when it comes. An outcome nobody took is dropped with the
 // offer, and one that arrives after the offer has gone is dropped as it arrives.
+// The lock of every offer: held to change one, or to post its outcome (postUnderLock).
+QMutex &aheadOffers();
+
 template <typename T> class AheadOffer {
 public:
     AheadOffer()
@@ -25,7 +29,7 @@ public:
     AheadOffer &operator=(const AheadOffer &) = delete;
     ~AheadOffer()
     {
-        QMutexLocker locked(&m_state->lock);
+        QMutexLocker locked(&aheadOffers());
         m_state->relay = nullptr;
     }
 
@@ -39,7 +43,7 @@ public:
     // False, with `done` dropped, when the offer has been taken or ended already.
     bool take(QObject *context, Completion<T> done)
     {
-        QMutexLocker locked(&m_state->lock);
+        QMutexLocker locked(&aheadOffers());
         if (std::exchange(m_state->taken, true))
             return false;
         if (m_state->outcome) {
@@ -57,14 +61,13 @@ public:
     // Ends the offer untaken: its outcome is dropped. False when it had been taken or ended.
     bool end()
     {
-        QMutexLocker locked(&m_state->lock);
+        QMutexLocker locked(&aheadOffers());
         m_state->outcome.reset();
         return !std::exchange(m_state->taken, true);
     }
 
 private:
     struct State : std::enable_shared_from_this<State> {
-        QMutex lock;
         // In the offer's thread: where an outcome that arrives after the take goes first.
         QObject *relay = nullptr;
         bool taken = false;
@@ -75,7 +78,7 @@ private:
 
         void arrive(Expected<T> arrived)
         {
-            QMutexLocker locked(&lock);
+            QMutexLocker locked(&aheadOffers());
             if (!done) {
                 if (!taken)
                     outcome = std::move(arrived);
@@ -83,19 +86,17 @@ private:
             }
             // Posted under the lock that the offer's end takes: the relay is there until it arrives.
             if (relay) {
-                QMetaObject::invokeMethod(
-                    relay,
-                    [self = this->shared_from_this(), arrived = std::move(arrived)]() mutable {
+                postUnderLock<&aheadOffers>(
+                    relay, [self = this->shared_from_this(), arrived = std::move(arrived)]() mutable {
                         self->handOver(std::move(arrived));
-                    },
-                    Qt::QueuedConnection);
+                    });
             }
         }
 
         // In the offer's thread.
         void handOver(Expected<T> arrived)
         {
-            QMutexLocker locked(&lock);
+            QMutexLocker locked(&aheadOffers());
             const Completion<T> waiting = std::exchange(done, {});
             const QPointer<QObject> waiter = context;
             locked.unlock();

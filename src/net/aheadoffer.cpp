@@ -1,0 +1,7 @@
+#include "aheadoffer.h"
+
+QMutex &aheadOffers()
+{
+    static QMutex lock;
+    return lock;
+}
