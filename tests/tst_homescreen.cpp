@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -91,6 +92,56 @@ private Q_SLOTS:
         QCOMPARE(app().pageRequests().size(), 1);
         QVERIFY(app().pageRequests().first().contains("row=342&col=271"));
         QCOMPARE(log.linesStartingWith(QStringLiteral("-> getPage(")).size(), 1);
+    }
+
+    // When the stored place's page and the picture it names have come before the window is
+    // built, the window shows as the first load ends, its first frame with the chart; while the
+    // picture is still on its way, it shows at the first build, the load running.
+    void theWindowShowsWithAChartThatCameAhead_data()
+    {
+        QTest::addColumn<bool>("pictureCame");
+        QTest::newRow("page and picture came") << true;
+        QTest::newRow("the picture on its way") << false;
+    }
+
+    void theWindowShowsWithAChartThatCameAhead()
+    {
+        QFETCH(bool, pictureCame);
+        StandInGate pictureAnswers;
+        const StandInServer::Handler service = MeteogramStandIn::handler();
+        app().server().setHandler([&pictureAnswers, service](const StandInRequest &request) {
+            StandInResponse response = service(request);
+            if (request.url().path() == QLatin1String(MeteogramStandIn::picturePath))
+                response.heldBy = &pictureAnswers;
+            return response;
+        });
+        if (pictureCame)
+            pictureAnswers.open();
+        const City place = { QStringLiteral("Калининград"), { 339, 241 } };
+        QVERIFY(app().launch(app().settings(), [&] {
+            // With the update-info document, or the chart would wait for it.
+            QVERIFY(QTest::qWaitFor([&] {
+                const QList<StandInRequest> requests = app().server().requests();
+                const bool asked = std::any_of(requests.cbegin(), requests.cend(), [](const StandInRequest &request) {
+                    return request.url().path() == QLatin1String(MeteogramStandIn::picturePath);
+                });
+                return app().shell().updateNotice().updateInfo()
+                    && (pictureCame ? app().shell().client().answeredAhead(place) : asked);
+            }));
+        }));
+        std::optional<ForecastView::Status> shownWith;
+        const auto shown = [&] {
+            if (app().window()->isVisible() && !shownWith)
+                shownWith = home().forecast() ? home().forecast()->status() : ForecastView::Status::Loading;
+        };
+        shown();
+        const auto watching = qScopeGuard(
+            [connection = connect(app().window(), &QWindow::visibleChanged, this, shown)] { disconnect(connection); });
+        QVERIFY(QTest::qWaitForWindowExposed(app().window()));
+        QCOMPARE(shownWith, pictureCame ? ForecastView::Status::Chart : ForecastView::Status::Loading);
+        pictureAnswers.open();
+        QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
+        QCOMPARE(app().pageRequests().size(), 1);
     }
 
     void layout_data()

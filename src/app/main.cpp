@@ -1,5 +1,6 @@
 #include "appshell.h"
 #include "clock.h"
+#include "desktopbus.h"
 #include "displayguard.h"
 #include "log.h"
 #include "myhttpoverrides.h"
@@ -13,13 +14,17 @@
 #include "unansweredstartnotice.h"
 #include "windowplacement.h"
 
+#include <QFuture>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTranslator>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -33,9 +38,16 @@ Q_IMPORT_QML_PLUGIN(MeteogramPlugin)
 
 namespace {
 
+// Every window made from now on shows the application's icon.
+void useWindowIcon(const QFuture<QImage> &icon)
+{
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.result())));
+}
+
 // The application from the single-instance check to the end of its event loop. Everything it
 // makes is gone when it returns, so every file it writes has been written.
-int run(std::optional<RendererSource> &renderer, const std::optional<RendererChoice> &askedRenderer)
+int run(std::optional<RendererSource> &renderer, const std::optional<RendererChoice> &askedRenderer,
+    const QFuture<QImage> &windowIcon)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
@@ -50,6 +62,7 @@ int run(std::optional<RendererSource> &renderer, const std::optional<RendererCho
         debugPrintEx(lcScreen, QStringLiteral("-> Already running: the running window is brought to the front"));
         return 0;
     case SingleInstance::Claim::Unanswered: {
+        useWindowIcon(windowIcon);
         UnansweredStartNotice notice;
         if (notice.show()) {
             debugPrintEx(lcScreen, QStringLiteral("-> Already running but not answering: a window says so"));
@@ -70,6 +83,7 @@ int run(std::optional<RendererSource> &renderer, const std::optional<RendererCho
     shell.start();
     // Before the first window; a probe has had the start-up so far to answer.
     (askedRenderer ? *askedRenderer : RendererChoice::forOpenGL(renderer->renderer())).apply();
+    useWindowIcon(windowIcon);
     QQuickWindow *window = shell.build();
     if (!window)
         return 1;
@@ -127,12 +141,17 @@ int main(int argc, char *argv[])
     std::optional<DisplayGuard> displayGuard(std::in_place);
     QGuiApplication application(argc, argv);
     displayGuard.reset();
+    // The desktop's colour scheme is asked for before the window is built.
+    DesktopBus::connectAhead();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Прогноз погоды"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.meteogram.viewer"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/appicon_256.png")));
+    // Decoded on a worker thread while the start goes on, and given to the window before it is
+    // made.
+    QFuture<QImage> windowIcon
+        = QtConcurrent::run([] { return QImage(QStringLiteral(":/assets/icons/appicon_256.png")); });
     const QuitOnSignals quitOnSignals;
 
-    const int status = run(renderer, askedRenderer);
+    const int status = run(renderer, askedRenderer, windowIcon);
     renderer.reset();
     // Every file is written and the lock is let go. What is left, the QGuiApplication's end,
     // waits for Qt's name lookups to finish, and a lookup that hangs (a silent DNS server) would

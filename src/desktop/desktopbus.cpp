@@ -2,10 +2,16 @@
 
 #include <QDBusPendingCallWatcher>
 #include <QPointer>
+#include <QThreadPool>
 
 QDBusConnection DesktopBus::connection()
 {
     return QDBusConnection::sessionBus();
+}
+
+void DesktopBus::connectAhead()
+{
+    QThreadPool::globalInstance()->start([] { connection(); });
 }
 
 bool DesktopBus::connected()

@@ -16,6 +16,9 @@ namespace DesktopBus {
 constexpr int callTimeoutMs = 2000;
 
 QDBusConnection connection();
+// Opens the connection to the session bus on a worker thread, so that the first use of it on the
+// calling thread finds it open (or found missing) instead of waiting for it there.
+void connectAhead();
 // Whether there is a session bus at all.
 bool connected();
 // Sends `message` and hands its reply, or the error (a timeout too), to `done` on the calling

@@ -39,6 +39,11 @@ std::optional<ForecastAhead::PictureAddress> ForecastAhead::pictureAddress() con
     return m_address->made;
 }
 
+bool ForecastAhead::answered(const QUrl &pageUrl) const
+{
+    return m_page.answered(pageUrl) && m_picture.arrived();
+}
+
 bool ForecastAhead::takePicture(const QString &url, QObject *context, Completion<PictureDownload::Answer> done)
 {
     QMutexLocker locked(&m_address->lock);

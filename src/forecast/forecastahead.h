@@ -21,9 +21,10 @@
 // this goes ends with it.
 class ForecastAhead {
 public:
-    // A picture's address, and the cache buster that went into it.
+    // A picture's address, and the run and the cache buster that went into it.
     struct PictureAddress {
         QString url;
+        QString runStamp;
         QString cacheBuster;
     };
     // The picture's address for the run that a page names, made in the network thread; nothing
@@ -37,6 +38,9 @@ public:
     // The address of the picture asked ahead: there from the moment the page's answer is handed
     // over, when the picture was asked for, and until the picture is taken.
     std::optional<PictureAddress> pictureAddress() const;
+    // Whether the page of `pageUrl` and the picture that it names have both come, and neither
+    // has been taken yet.
+    bool answered(const QUrl &pageUrl) const;
     // When `url` is the picture's address and it has not been taken yet, `done` gets its answer,
     // unless `context` is gone by then; false otherwise, and the offer ends.
     bool takePicture(const QString &url, QObject *context, Completion<PictureDownload::Answer> done);

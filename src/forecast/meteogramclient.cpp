@@ -48,7 +48,7 @@ void MeteogramClient::askPageAhead(const City &place)
         const QString url = pictureUrlOf(pictureTemplate, runStamp, point, cacheBuster);
         if (!pictureAddressRefusalOf(serviceUrl, QUrl(url)).isEmpty())
             return std::nullopt;
-        return ForecastAhead::PictureAddress { url, cacheBuster };
+        return ForecastAhead::PictureAddress { url, runStamp, cacheBuster };
     };
     m_ahead = std::make_unique<ForecastAhead>(QUrl(pageUrl(place.point)), maxPageBytes, std::move(addressFor));
     warmUpPictureServer();
@@ -121,6 +121,14 @@ std::optional<QString> MeteogramClient::cacheBusterAhead(const QString &runStamp
     if (ahead && ahead->url == pictureUrl(runStamp, point, ahead->cacheBuster))
         return ahead->cacheBuster;
     return std::nullopt;
+}
+
+bool MeteogramClient::answeredAhead(const City &place) const
+{
+    if (!m_ahead || !m_ahead->answered(QUrl(pageUrl(place.point))))
+        return false;
+    const std::optional<ForecastAhead::PictureAddress> ahead = m_ahead->pictureAddress();
+    return ahead && cacheBusterAhead(ahead->runStamp, place.point) == ahead->cacheBuster;
 }
 
 void MeteogramClient::askForPicture(const QString &url, QObject *context, Completion<PictureDownload::Answer> done,

@@ -52,6 +52,10 @@ public:
     // page's answer is in, and logs nothing: the next load, when it is of that place, takes both
     // instead of asking again (and logs its requests).
     void askPageAhead(const City &place);
+    // Whether the page asked ahead for `place` and its picture have both come, untaken, and the
+    // picture's address is the one that a load of that place would make: such a load then ends
+    // on the next turns of the event loop without asking for anything.
+    bool answeredAhead(const City &place) const;
     // The latest model run's stamp on the service's page for the current place, without a
     // picture and without changing anything here; the empty text when the page names none.
     void latestRun(QObject *caller, Completion<QString> done) const;

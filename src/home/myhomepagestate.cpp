@@ -43,7 +43,11 @@ void MyHomePageState::setUp(QQuickWindow *window)
     m_preferences._loadPreferences([this] { setState({}); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MyHomePageState::onApplicationStateChanged);
     m_scheduler.watch(window);
-    window->show();
+    // The first load ends within a few turns of the event loop when its page and picture have
+    // come ahead: the window then shows as it ends, with the chart in its first frame.
+    m_windowWaits = m_client.answeredAhead(m_state.place());
+    if (!m_windowWaits)
+        window->show();
     setState({});
 }
 
@@ -52,6 +56,14 @@ void MyHomePageState::setState(const std::function<void()> &change)
     if (change)
         change();
     m_scheduler.schedule();
+}
+
+void MyHomePageState::showWindow(const ForecastView *endedLoad)
+{
+    if (!m_showsWindow || endedLoad != m_showsWindow || !m_window)
+        return;
+    m_showsWindow = nullptr;
+    m_window->show();
 }
 
 QString MyHomePageState::aboutText() const
@@ -148,6 +160,8 @@ void MyHomePageState::build()
                 m_forecast->deleteLater();
         }
         auto *view = new ForecastView(m_state, m_updateNotice, shown, this);
+        if (m_windowWaits && m_client.answeredAhead(m_state.place()))
+            m_showsWindow = view;
         m_kept.find(
             m_state.place(), m_state.advRemoved(), view, [view](const Forecast &kept) { view->showKept(kept); });
         view->setLoad(
@@ -155,6 +169,8 @@ void MyHomePageState::build()
         m_forecast = view;
         Q_EMIT forecastChanged();
     }
+    if (std::exchange(m_windowWaits, false) && !m_showsWindow)
+        m_window->show();
     ++m_buildCount;
     Q_EMIT built();
 }
@@ -165,9 +181,10 @@ void MyHomePageState::loaded(ForecastView *view, const Expected<Forecast> &outco
         m_kept.keep(outcome.value(), m_state.advRemoved());
     if (view != m_forecast) {
         view->deleteLater();
-        return;
+        return showWindow(view);
     }
     view->complete(outcome);
+    showWindow(view);
     if (outcome.isOk())
         return;
     m_messageBar.show(view->chartShown() ? ForecastTexts::failureReason(outcome.fault(), view->shown())

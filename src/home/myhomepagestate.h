@@ -97,6 +97,8 @@ private:
     void build();
     // The end of a view's load: a chart is kept, a failure is told in the message bar.
     void loaded(ForecastView *view, const Expected<Forecast> &outcome);
+    // The window shows once the load that it waits for has ended.
+    void showWindow(const ForecastView *endedLoad);
 
     ForecastState &m_state;
     MeteogramClient &m_client;
@@ -122,6 +124,10 @@ private:
     bool m_legendBesidePlace = false;
     QPointer<ForecastView> m_forecast;
     int m_buildCount = 0;
+    // Whether the window waits for the first build's load to show, and the view of that load:
+    // the first one, when all that it needs has come ahead.
+    bool m_windowWaits = false;
+    QPointer<ForecastView> m_showsWindow;
 
     MessageBarState m_messageBar;
 };

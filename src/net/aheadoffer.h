@@ -58,6 +58,13 @@ public:
         return true;
     }
 
+    // Whether the outcome has arrived and nobody has taken it yet.
+    bool arrived() const
+    {
+        QMutexLocker locked(&aheadOffers());
+        return !m_state->taken && m_state->outcome.has_value();
+    }
+
     // Ends the offer untaken: its outcome is dropped. False when it had been taken or ended.
     bool end()
     {

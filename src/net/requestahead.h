@@ -35,6 +35,9 @@ public:
     // to replace along with its own; otherwise null.
     std::shared_ptr<ReplaceableWork> take(const QUrl &url, QObject *context, Completion<HttpResponse> done);
 
+    // Whether the answer for `url` has arrived and nobody has taken it yet.
+    bool answered(const QUrl &url) const { return url == m_url && m_answer.arrived(); }
+
 private:
     // In the network thread: the context of the request and of whatever its arrival asks for.
     struct Requests;
