@@ -102,15 +102,21 @@ def measure_all(launches, runs):
     return collected
 
 
+# The answers' delay of the timeline over HTTPS: one that the chart's goal over HTTPS is held to.
+TIMELINE_RTT_MS = 50
+
+
 def timelines(launches, runs):
     """Where the time to the chart goes: each program's steps with the median moment of each."""
-    programs = [(f"application, {RENDERER_NAMES[renderer]}", renderer, False) for renderer in (*RENDERERS, None)]
-    programs += [(f"floor, {RENDERER_NAMES[renderer]}", renderer, True) for renderer in RENDERERS]
-    for name, renderer, floor in programs:
-        attempt("warm-up", lambda: measures.timeline_run(launches, renderer, floor))
+    programs = [(f"application, {RENDERER_NAMES[renderer]}", renderer, False, {}) for renderer in (*RENDERERS, None)]
+    programs.append((f"application, as a user starts it, HTTPS, {TIMELINE_RTT_MS} ms per answer", None, False,
+                     {"delay_ms": TIMELINE_RTT_MS, "tls": True}))
+    programs += [(f"floor, {RENDERER_NAMES[renderer]}", renderer, True, {}) for renderer in RENDERERS]
+    for name, renderer, floor, link in programs:
+        attempt("warm-up", lambda: measures.timeline_run(launches, renderer, floor, **link))
         moments = {}
         for _ in range(runs):
-            for at, step in attempt(name, lambda: measures.timeline_run(launches, renderer, floor)) or []:
+            for at, step in attempt(name, lambda: measures.timeline_run(launches, renderer, floor, **link)) or []:
                 moments.setdefault(step, []).append(at)
         print(f"\n{name} (median ms from exec, of {runs} runs)")
         for step, ats in sorted(moments.items(), key=lambda item: statistics.median(item[1])):

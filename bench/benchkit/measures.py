@@ -217,13 +217,15 @@ def _steps(launched, until):
     return steps
 
 
-def timeline_run(launches, renderer=None, floor=False):
+def timeline_run(launches, renderer=None, floor=False, delay_ms=0, tls=False):
     """One launch's way from exec to the chart on screen, step by step: the application as a
-    user starts it or with a renderer of RENDERERS, or the floor program with one."""
+    user starts it or with a renderer of RENDERERS (against the stand-in with `delay_ms` per
+    answer, over HTTPS when `tls`), or the floor program with one."""
     if floor:
         with Xvfb() as display, _running(launches.floor(display.name, floor_picture(launches), renderer)) as shown:
             return _steps(shown, _shown(shown, FLOOR_PICTURE)[1])
-    with Xvfb() as display, _app_with_standin(launches, display.name, 0, renderer=renderer) as (app, _):
+    with Xvfb() as display, _app_with_standin(launches, display.name, delay_ms, renderer=renderer,
+                                              tls=tls) as (app, _):
         return _steps(app, _chart(app)[1])
 
 

@@ -38,16 +38,17 @@ Q_IMPORT_QML_PLUGIN(MeteogramPlugin)
 
 namespace {
 
-// Every window made from now on shows the application's icon.
-void useWindowIcon(const QFuture<QImage> &icon)
+// Every window made from now on shows the application's icon; the decoded picture goes once the
+// icon holds it.
+void useWindowIcon(QFuture<QImage> &icon)
 {
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.result())));
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(std::exchange(icon, {}).result())));
 }
 
 // The application from the single-instance check to the end of its event loop. Everything it
 // makes is gone when it returns, so every file it writes has been written.
 int run(std::optional<RendererSource> &renderer, const std::optional<RendererChoice> &askedRenderer,
-    const QFuture<QImage> &windowIcon)
+    QFuture<QImage> &windowIcon)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
 

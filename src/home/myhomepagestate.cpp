@@ -58,12 +58,20 @@ void MyHomePageState::setState(const std::function<void()> &change)
     m_scheduler.schedule();
 }
 
+void MyHomePageState::showWindowAfter(const ForecastView *view)
+{
+    m_showsWindow = view;
+    // A view ends with its load; should it go first all the same, the window shows then.
+    connect(view, &QObject::destroyed, this, [this, view] { showWindow(view); });
+}
+
 void MyHomePageState::showWindow(const ForecastView *endedLoad)
 {
-    if (!m_showsWindow || endedLoad != m_showsWindow || !m_window)
+    if (!m_showsWindow || endedLoad != m_showsWindow)
         return;
     m_showsWindow = nullptr;
-    m_window->show();
+    if (m_window)
+        m_window->show();
 }
 
 QString MyHomePageState::aboutText() const
@@ -161,7 +169,7 @@ void MyHomePageState::build()
         }
         auto *view = new ForecastView(m_state, m_updateNotice, shown, this);
         if (m_windowWaits && m_client.answeredAhead(m_state.place()))
-            m_showsWindow = view;
+            showWindowAfter(view);
         m_kept.find(
             m_state.place(), m_state.advRemoved(), view, [view](const Forecast &kept) { view->showKept(kept); });
         view->setLoad(

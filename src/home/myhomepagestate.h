@@ -97,6 +97,8 @@ private:
     void build();
     // The end of a view's load: a chart is kept, a failure is told in the message bar.
     void loaded(ForecastView *view, const Expected<Forecast> &outcome);
+    // The window waits for the load of `view` to end, and then shows.
+    void showWindowAfter(const ForecastView *view);
     // The window shows once the load that it waits for has ended.
     void showWindow(const ForecastView *endedLoad);
 
@@ -127,7 +129,8 @@ private:
     // Whether the window waits for the first build's load to show, and the view of that load:
     // the first one, when all that it needs has come ahead.
     bool m_windowWaits = false;
-    QPointer<ForecastView> m_showsWindow;
+    // Only compared, never followed.
+    const ForecastView *m_showsWindow = nullptr;
 
     MessageBarState m_messageBar;
 };
