@@ -24,23 +24,23 @@ Item {
 
     // The menu button: the menu, whose rows then act through act().
     function _menuMain() {
-        (mainMenu.popup() as MainMenu).open();
+        mainMenu.popup().open();
     }
     function _selectCity() {
         if (page.cities.open())
-            (cityDialog.popup() as CityDialog).open();
+            cityDialog.popup().open();
     }
     function msgLegend() {
-        (legendDialog.popup() as LegendDialog).open();
+        legendDialog.popup().open();
     }
     function _showInfo() {
-        (helpDialog.popup() as GestureHelpDialog).open();
+        helpDialog.popup().open();
     }
     function showSettings() {
-        (settingsDialog.popup() as SettingsDialog).open();
+        settingsDialog.popup().open();
     }
     function _showAbout() {
-        (aboutDialog.popup() as AboutDialog).open();
+        aboutDialog.popup().open();
     }
     // A row of the menu, chosen after the menu has closed.
     function act(action: int) {
@@ -254,75 +254,79 @@ Item {
 
     // Most starts open no popup: each is made on its first opening, within the call that opens it
     // (so the opening and the focus it gives stay as they were), and kept, so that a reopening is
-    // instant and finds it as it was left. A Loader would not do: Qt 6.4's refuses components
-    // bound to this file, and the binding is what lets them use the page's ids.
+    // instant and finds it as it was left. Its file is loaded by its name then, not with this page,
+    // so a start compiles none of them. A Loader would not do: Qt 6.4's refuses components bound
+    // to this file, and the page's values that a popup uses reach it through `initial` and
+    // `created`.
     component LazyPopup: QtObject {
         id: lazy
 
-        required property Component sourceComponent
-        property QtObject made: null
+        required property string file
+        // What the popup is made with (its required properties among them).
+        property var initial: ({})
+        property var made: null
+
+        // The popup has just been made: bindings and connections to the page go here.
+        signal created(var popup)
 
         // The popup, made now unless it has been before.
-        function popup(): QtObject {
-            if (!lazy.made)
-                lazy.made = lazy.sourceComponent.createObject(page);
+        function popup(): var {
+            if (!lazy.made) {
+                lazy.made = Qt.createComponent(lazy.file).createObject(page, lazy.initial);
+                lazy.created(lazy.made);
+            }
             return lazy.made;
         }
     }
 
     LazyPopup {
         id: mainMenu
-        sourceComponent: MainMenu {
-            forecastState: page.forecastState
-            onChosen: action => page.act(action)
-        }
+        file: "MainMenu.qml"
+        initial: ({
+                forecastState: page.forecastState
+            })
+        onCreated: menu => menu.chosen.connect(action => page.act(action))
     }
     LazyPopup {
         id: cityDialog
-        sourceComponent: CityDialog {
-            cities: page.cities
-            recent: page.recent
-            places: page.places
-        }
+        file: "CityDialog.qml"
+        initial: ({
+                cities: page.cities,
+                recent: page.recent,
+                places: page.places
+            })
     }
     LazyPopup {
         id: legendDialog
-        sourceComponent: LegendDialog {}
+        file: "LegendDialog.qml"
     }
     LazyPopup {
         id: helpDialog
-        sourceComponent: GestureHelpDialog {}
+        file: "GestureHelpDialog.qml"
     }
     LazyPopup {
         id: settingsDialog
-        sourceComponent: SettingsDialog {
-            choices: page.home.desktopChoices
-        }
+        file: "SettingsDialog.qml"
+        initial: ({
+                choices: page.home.desktopChoices
+            })
     }
     LazyPopup {
         id: aboutDialog
-        sourceComponent: AboutDialog {
-            text: page.home.aboutText
-        }
+        file: "AboutDialog.qml"
+        onCreated: about => about.text = Qt.binding(() => page.home.aboutText)
     }
     // Qt's file dialog is a module of its own, about a megabyte of libraries that most runs never
-    // use: it is loaded by its file's name on the first Ctrl+S, not with this page.
-    QtObject {
+    // use: with this dialog it loads on the first Ctrl+S.
+    LazyPopup {
         id: saveChartDialog
-
-        property var made: null
-
-        function popup(): var {
-            if (!saveChartDialog.made) {
-                saveChartDialog.made = Qt.createComponent("SaveChartDialog.qml").createObject(page, {
-                    exporter: page.exporter,
-                    view: forecastPlace.view,
-                    plainBackground: page.GraphicsInfo.api === GraphicsInfo.Software
-                });
-                // The view it saves from is the one shown, then and later.
-                saveChartDialog.made.view = Qt.binding(() => forecastPlace.view);
-            }
-            return saveChartDialog.made;
-        }
+        file: "SaveChartDialog.qml"
+        initial: ({
+                exporter: page.exporter,
+                view: forecastPlace.view,
+                plainBackground: page.GraphicsInfo.api === GraphicsInfo.Software
+            })
+        // The view it saves from is the one shown, then and later.
+        onCreated: dialog => dialog.view = Qt.binding(() => forecastPlace.view)
     }
 }
