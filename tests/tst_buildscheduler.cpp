@@ -14,7 +14,8 @@ private Q_SLOTS:
     // Each row is a run of steps: `ask` asks for a build, `resize` is one step of an edge being
     // dragged, `maximise` maximises the window, `rest` ends the wait for the size to rest,
     // `waits=150` or `waits=none` checks that wait, and `turn=N` lets the event loop turn once
-    // and checks that N builds have come so far.
+    // and checks that N builds have come so far; `stateagain` tells the window's state again as
+    // it is, as a platform does when it maps the window.
     void builds_data()
     {
         QTest::addColumn<QString>("steps");
@@ -28,6 +29,8 @@ private Q_SLOTS:
             << QStringLiteral("resize maximise turn=1 waits=none rest turn=1");
         QTest::newRow("an ask during a drag builds once") << QStringLiteral("resize ask turn=1 waits=none rest turn=1");
         QTest::newRow("a rest in the turn of an ask builds once") << QStringLiteral("resize rest ask turn=1");
+        QTest::newRow("the state told again as it is builds nothing") << QStringLiteral("stateagain turn=0");
+        QTest::newRow("a maximise told twice builds once") << QStringLiteral("maximise turn=1 stateagain turn=1");
     }
 
     void builds()
@@ -48,6 +51,8 @@ private Q_SLOTS:
                 window.resize(window.width() - 20, window.height());
             } else if (step == QLatin1String("maximise")) {
                 window.setWindowStates(Qt::WindowMaximized);
+            } else if (step == QLatin1String("stateagain")) {
+                Q_EMIT window.windowStateChanged(window.windowState());
             } else if (step == QLatin1String("rest")) {
                 rest.elapse();
             } else if (step.startsWith(QLatin1String("waits="))) {

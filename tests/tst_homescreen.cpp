@@ -139,6 +139,9 @@ private Q_SLOTS:
             [connection = connect(app().window(), &QWindow::visibleChanged, this, shown)] { disconnect(connection); });
         QVERIFY(QTest::qWaitForWindowExposed(app().window()));
         QCOMPARE(shownWith, pictureCame ? ForecastView::Status::Chart : ForecastView::Status::Loading);
+        // Showing the window asks for no second build, nor a second load.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(home().buildCount(), 1);
         pictureAnswers.open();
         QVERIFY(app().waitForStatus(ForecastView::Status::Chart));
         QCOMPARE(app().pageRequests().size(), 1);

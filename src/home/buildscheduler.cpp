@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // How long the window's size has to rest before an interactive resize builds: long enough to
@@ -25,7 +27,13 @@ void BuildScheduler::watch(QWindow *window)
     const auto restart = [this] { m_rest.start(resizeRest); };
     connect(window, &QWindow::widthChanged, this, restart);
     connect(window, &QWindow::heightChanged, this, restart);
-    connect(window, &QWindow::windowStateChanged, this, &BuildScheduler::schedule);
+    // The platform tells the state of a window that it maps, changed or not: only a change builds
+    // (a window shown after its first build would otherwise build, and load, again).
+    connect(window, &QWindow::windowStateChanged, this,
+        [this, told = window->windowState()](Qt::WindowState state) mutable {
+            if (std::exchange(told, state) != state)
+                schedule();
+        });
     connect(window, &QWindow::screenChanged, this, [this](QScreen *screen) {
         watchScreen(screen);
         schedule();
