@@ -255,9 +255,8 @@ Item {
     // Most starts open no popup: each is made on its first opening, within the call that opens it
     // (so the opening and the focus it gives stay as they were), and kept, so that a reopening is
     // instant and finds it as it was left. Its file is loaded by its name then, not with this page,
-    // so a start compiles none of them. A Loader would not do: Qt 6.4's refuses components bound
-    // to this file, and the page's values that a popup uses reach it through `initial` and
-    // `created`.
+    // so a start compiles none of them; the page's values that a popup uses reach it through
+    // `initial` and `created`.
     component LazyPopup: QtObject {
         id: lazy
 
