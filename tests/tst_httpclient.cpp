@@ -307,6 +307,27 @@ private Q_SLOTS:
         QCOMPARE(server.connectionCount(), carriedBy.constLast());
     }
 
+    // A warm-up opens its connection once the requests that are opening theirs to that server have
+    // been sent, or have ended: here the request's handshake stalls until its asker goes.
+    void aWarmUpWaitsForTheConnectionsThatRequestsOpen()
+    {
+        StandInServer stalled;
+        QVERIFY(stalled.listenSilently(QStringLiteral("https")));
+        auto asker = std::make_unique<QObject>();
+        bool answered = false;
+        HttpClient::get(QUrl(stalled.baseUrl() + QStringLiteral("/page")), asker.get(),
+            [&answered](const Expected<HttpResponse> &) { answered = true; });
+        HttpClient::warmUp(QUrl(stalled.baseUrl() + QStringLiteral("/")));
+        QTRY_COMPARE(stalled.connectionCount(), 1);
+        // A whole request on another server, asked after the warm-up, has gone by meanwhile.
+        QVERIFY(fetch(m_good.baseUrl() + QStringLiteral("/")).isOk());
+        QCOMPARE(stalled.connectionCount(), 1);
+        QVERIFY(!answered);
+
+        asker.reset();
+        QTRY_COMPARE(stalled.connectionCount(), 2);
+    }
+
     // A warm-up that fails says nothing and holds nothing: the warmed request opens its own
     // connection. Over plain http nothing is warmed up.
     void aWarmUpThatFailsCostsNothing_data()

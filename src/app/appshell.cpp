@@ -70,9 +70,11 @@ void AppShell::choose(const City &place)
 
 void AppShell::start()
 {
+    // The page first: over HTTPS a server may see the handshakes through one after the other,
+    // and the page's answer leads to the picture's request, the longest way to the chart.
+    m_home.askForecastAhead();
     m_updateNotice.load(m_settings.updateInfoUrl);
     m_cities.load();
-    m_home.askForecastAhead();
     // Its answer usually comes before the window's first frame; a later one switches the theme.
     m_colorScheme->ask();
     MaskImages::shared().decodeAhead(

@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 constexpr int maximumRedirects = 5;
@@ -108,6 +110,7 @@ public:
         , m_factory(std::move(factory))
         , m_client(requests.client(m_factory))
         , m_admission(requests.admission())
+        , m_openings(requests.openings())
         , m_inactivityLimit(m_factory->inactivityLimit())
         , m_maxBodyBytes(maxBodyBytes)
         , m_followsRedirects(redirects == HttpClient::Redirects::Follow)
@@ -146,6 +149,9 @@ private:
     void send(const QUrl &url)
     {
         m_reply = m_client->get(requestFor(url));
+        m_opening = Admission::serverOf(url);
+        m_openings.begin(*m_opening);
+        connect(m_reply, &QNetworkReply::requestSent, this, &Transfer::opened);
         m_reply->setReadBufferSize(readAheadBytes);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &Transfer::takeHeaders);
         connect(m_reply, &QNetworkReply::readyRead, this, [this] {
@@ -285,14 +291,23 @@ private:
     // Later, as this may run inside one of the reply's own signals.
     void drop(QNetworkReply *reply)
     {
+        opened();
         reply->disconnect(this);
         reply->deleteLater();
+    }
+
+    // Its request has been sent, or it goes before it could be.
+    void opened()
+    {
+        if (const std::optional<QString> server = std::exchange(m_opening, std::nullopt))
+            m_openings.end(*server);
     }
 
     // The factory of the client, held while the request runs.
     const std::shared_ptr<const MyHttpOverrides> m_factory;
     const std::shared_ptr<QNetworkAccessManager> m_client;
     Admission &m_admission;
+    ConnectionOpenings &m_openings;
     const std::chrono::milliseconds m_inactivityLimit;
     const qint64 m_maxBodyBytes;
     const bool m_followsRedirects;
@@ -305,6 +320,8 @@ private:
     // What is left of the whole request's limit: all of it until the request is first sent.
     std::chrono::milliseconds m_timeLeft;
     QNetworkReply *m_reply = nullptr;
+    // The server that its reply is opening a connection to, until its request has been sent.
+    std::optional<QString> m_opening;
     QTimer m_deadline;
     QByteArray m_body;
 };
@@ -404,13 +421,17 @@ void HttpClient::get(const QUrl &url, QObject *context, Completion<HttpResponse>
                 .arg(url.toDisplayString())));
         return;
     }
-    // The transfer belongs to the network thread's requests and ends by deleting itself.
-    const bool posted
-        = NetworkThread::post([factory = MyHttpOverrides::current(), url, maxBodyBytes, redirects, handoff,
-                                  work = std::move(work), connection](NetworkRequests &requests) {
-              new Transfer(requests, factory, url, maxBodyBytes, redirects, handoff, work, connection);
-          });
-    if (!posted)
+    // The transfer belongs to the network thread's requests and ends by deleting itself. Asked
+    // there, it starts at once, before whatever the thread has yet to run.
+    auto start = [factory = MyHttpOverrides::current(), url, maxBodyBytes, redirects, handoff, work = std::move(work),
+                     connection](NetworkRequests &requests) {
+        new Transfer(requests, factory, url, maxBodyBytes, redirects, handoff, work, connection);
+    };
+    if (NetworkRequests *const here = NetworkThread::here()) {
+        start(*here);
+        return;
+    }
+    if (!NetworkThread::post(std::move(start)))
         handoff->deliver(Expected<HttpResponse>::fail(QStringLiteral("the application is ending")));
 }
 

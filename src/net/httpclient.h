@@ -61,6 +61,7 @@ void get(const QUrl &url, QObject *context, Completion<HttpResponse> done, qint6
 // Opens a connection to an https `url`'s server and sees its TLS handshake through, for a request
 // with Connection::Warmed that is yet to be asked: so that its handshake overlaps whatever that
 // request waits for. Nothing for any other address, nor while a warm-up to that server is on its
-// way. It reports nothing: when it fails, that request opens its own connection.
+// way. It opens once the requests opening connections to that server have been sent. It reports
+// nothing: when it fails, that request opens its own connection.
 void warmUp(const QUrl &url);
 } // namespace HttpClient

@@ -83,3 +83,11 @@ bool NetworkThread::post(std::function<void(NetworkRequests &)> work)
         state.requests, [requests = state.requests, work = std::move(work)] { work(*requests); });
     return true;
 }
+
+NetworkRequests *NetworkThread::here()
+{
+    Running &state = running();
+    QMutexLocker lock(&state.lock);
+    // The requests' object goes only as the thread's event loop ends, after whatever runs there.
+    return state.thread && QThread::currentThread() == state.thread ? state.requests : nullptr;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admission.h"
+#include "connectionopenings.h"
 
 #include <QObject>
 #include <QSet>
@@ -20,11 +21,13 @@ public:
     // been installed. A request holds the client it started on until it ends.
     std::shared_ptr<QNetworkAccessManager> client(const std::shared_ptr<const MyHttpOverrides> &factory);
     Admission &admission() { return m_admission; }
+    ConnectionOpenings &openings() { return m_openings; }
     // The servers that a warm-up is on its way to.
     QSet<QString> &warmingServers() { return m_warmingServers; }
 
 private:
     Admission m_admission;
+    ConnectionOpenings m_openings;
     QSet<QString> m_warmingServers;
     std::shared_ptr<const MyHttpOverrides> m_factory;
     std::shared_ptr<QNetworkAccessManager> m_client;
@@ -38,4 +41,6 @@ namespace NetworkThread {
 // Runs `work` in the network thread. False, with `work` dropped unrun, once the application is
 // ending.
 bool post(std::function<void(NetworkRequests &)> work);
+// The thread's requests when called in the network thread, else none.
+NetworkRequests *here();
 } // namespace NetworkThread

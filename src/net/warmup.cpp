@@ -11,10 +11,15 @@ void WarmUp::start(NetworkRequests &requests, std::shared_ptr<const MyHttpOverri
 {
     // One at a time to a server: a reload against a server that stalls its handshakes holds no
     // more than one connection more than its requests.
+    const QString server = Admission::serverOf(url);
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
-        || requests.warmingServers().contains(Admission::serverOf(url)))
+        || requests.warmingServers().contains(server))
         return;
-    new WarmUp(requests, std::move(factory), url);
+    requests.warmingServers().insert(server);
+    // A connection opened ahead never delays one that a request needs now: a server may see
+    // handshakes through one after the other, and this one's request is yet to be asked.
+    requests.openings().whenOpened(
+        server, [&requests, factory = std::move(factory), url] { new WarmUp(requests, factory, url); });
 }
 
 void WarmUp::joinWarmed(QNetworkRequest &request, const QUrl &url)
@@ -33,7 +38,6 @@ WarmUp::WarmUp(NetworkRequests &requests, std::shared_ptr<const MyHttpOverrides>
     , m_factory(std::move(factory))
     , m_client(requests.client(m_factory))
 {
-    m_requests.warmingServers().insert(m_server);
     // What QNetworkAccessManager::connectToHostEncrypted asks for, asked here so that the reply
     // is ours to bound and to delete: that function drops it, to live as long as the client.
     QUrl preconnect;
