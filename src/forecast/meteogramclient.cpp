@@ -7,7 +7,6 @@
 #include "log.h"
 #include "replaceablework.h"
 
-#include <QRegularExpression>
 
 #include <functional>
 
@@ -207,6 +206,16 @@ QString MeteogramClient::_getMeteoJSVarS(const QString &body, const QString &nam
     static const QLatin1String opening("<script language='javascript'>");
     if (body.isEmpty() || !body.startsWith(opening, Qt::CaseInsensitive))
         return QString();
-    const QRegularExpression assignment(QRegularExpression::escape(name) + QStringLiteral("=\"([0-9]*)\""));
-    return assignment.match(body).captured(1);
+    // The first `name="digits"`, read by hand: a pattern engine would cost more memory than the
+    // whole page.
+    const QString assignment = name + QStringLiteral("=\"");
+    for (qsizetype at = body.indexOf(assignment); at >= 0; at = body.indexOf(assignment, at + 1)) {
+        const qsizetype digits = at + assignment.size();
+        qsizetype end = digits;
+        while (end < body.size() && body.at(end) >= QLatin1Char('0') && body.at(end) <= QLatin1Char('9'))
+            ++end;
+        if (end < body.size() && body.at(end) == QLatin1Char('"'))
+            return body.mid(digits, end - digits);
+    }
+    return QString();
 }
