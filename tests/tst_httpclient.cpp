@@ -160,6 +160,8 @@ private Q_SLOTS:
         QVERIFY(ok.isOk());
         QCOMPARE(ok.value().status, 200);
         QCOMPARE(ok.value().body, QByteArray("hello"));
+        // It holds what came, not room for the 16 MiB that it was allowed to grow to.
+        QVERIFY(ok.value().body.capacity() < 1024);
 
         const auto notFound = fetch(server.baseUrl() + QStringLiteral("/missing"));
         QVERIFY(notFound.isOk());

@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -249,7 +250,9 @@ private:
     // the body is past it.
     bool takeBody()
     {
-        m_body += m_reply->read(m_maxBodyBytes + 1 - m_body.size());
+        // What has arrived, not the cap: QIODevice::read() allocates as much as it is allowed to
+        // read, and the body would keep that capacity.
+        m_body += m_reply->read(std::min(m_reply->bytesAvailable(), m_maxBodyBytes + 1 - m_body.size()));
         return m_body.size() <= m_maxBodyBytes;
     }
 
