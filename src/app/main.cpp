@@ -16,6 +16,7 @@
 
 #include <QFuture>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
@@ -147,6 +148,10 @@ int main(int argc, char *argv[])
     std::optional<DisplayGuard> displayGuard(std::in_place);
     QGuiApplication application(argc, argv);
     displayGuard.reset();
+    // The start runs its decoding and reading side by side on eight or more workers, and later
+    // work needs one or two: idle workers end after 2 s rather than Qt's 30, their stacks and
+    // caches with them.
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
     // The desktop's colour scheme is asked for before the window is built.
     DesktopBus::connectAhead();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Прогноз погоды"));
