@@ -109,11 +109,6 @@ int main(int argc, char *argv[])
     // alike). Fixed at glibc's own first threshold, a large block goes back as it is freed, for
     // about 1 ms more per picture on a worker thread.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // Every thread but this one shares one heap: each heap of its own kept what its thread had
-    // freed, 0.1 to 0.2 MiB each with the start's eight or more threads (the pool's, Qt's, the
-    // network's). Each thread still takes its small blocks from a cache of its own, without
-    // the heap's lock.
-    mallopt(M_ARENA_MAX, 2);
 #endif
     // The cache folder's path needs them, and the QGuiApplication comes after the fork.
     QGuiApplication::setOrganizationName(QStringLiteral("Meteogram"));
