@@ -16,7 +16,6 @@
 
 #include <QFuture>
 #include <QGuiApplication>
-#include <QThreadPool>
 #include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
@@ -24,6 +23,7 @@
 #include <QPixmap>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>

@@ -7,7 +7,6 @@
 #include "log.h"
 #include "replaceablework.h"
 
-
 #include <functional>
 
 namespace {
