@@ -28,6 +28,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -143,10 +144,13 @@ int main(int argc, char *argv[])
     std::optional<DisplayGuard> displayGuard(std::in_place);
     QGuiApplication application(argc, argv);
     displayGuard.reset();
-    // The start runs its decoding and reading side by side on eight or more workers, and later
-    // work needs one or two: idle workers end after 2 s rather than Qt's 30, their stacks and
-    // caches with them.
-    QThreadPool::globalInstance()->setExpiryTimeout(2000);
+    // The start's decoding and reading (the icon, the masks, the picture, the kept chart, the
+    // values) took a worker each on a machine of many cores, and each worker's heap stays for the
+    // whole run (0.1 to 0.2 MiB each); four see it through as fast. Later work needs one or two:
+    // idle workers end after 2 s rather than Qt's 30, their stacks and caches with them.
+    QThreadPool *const workers = QThreadPool::globalInstance();
+    workers->setMaxThreadCount(std::min(4, workers->maxThreadCount()));
+    workers->setExpiryTimeout(2000);
     // The desktop's colour scheme is asked for before the window is built.
     DesktopBus::connectAhead();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Прогноз погоды"));
