@@ -252,7 +252,9 @@ private:
     {
         // What has arrived, not the cap: QIODevice::read() allocates as much as it is allowed to
         // read, and the body would keep that capacity.
-        m_body += m_reply->read(std::min(m_reply->bytesAvailable(), m_maxBodyBytes + 1 - m_body.size()));
+        const qint64 arrived = std::min(m_reply->bytesAvailable(), m_maxBodyBytes + 1 - m_body.size());
+        if (arrived > 0)
+            m_body += m_reply->read(arrived);
         return m_body.size() <= m_maxBodyBytes;
     }
 

@@ -47,7 +47,8 @@ protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
         const qint64 count = qMin(maxSize, m_body.size() - m_read);
-        memcpy(data, m_body.constData() + m_read, size_t(count));
+        if (count > 0)
+            memcpy(data, m_body.constData() + m_read, size_t(count));
         m_read += count;
         return count;
     }
