@@ -8,6 +8,7 @@
 #include "standingate.h"
 #include "standinserver.h"
 #include "testtls.h"
+#include "tlslibraryahead.h"
 #include "updateinfo.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTestEventLoop>
+
+#include <dlfcn.h>
 
 Q_DECLARE_METATYPE(StandInResponse)
 
@@ -73,6 +76,12 @@ class TestHttpClient : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the application starts: the TLS library set up ahead, before Qt's backend loads it,
+        // so that every request over TLS below goes through a library set up so.
+        {
+            const TlsLibraryAhead ahead;
+        }
+        QVERIFY(dlopen("libssl.so.3", RTLD_NOW | RTLD_NOLOAD));
         TestTls::trustTestCa();
         MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(inactivityLimit, requestLimit));
         QVERIFY(m_good.listen());

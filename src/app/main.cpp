@@ -11,6 +11,7 @@
 #include "renderersource.h"
 #include "settings.h"
 #include "singleinstance.h"
+#include "tlslibraryahead.h"
 #include "unansweredstartnotice.h"
 #include "windowplacement.h"
 
@@ -25,6 +26,7 @@
 #include <QQuickWindow>
 #include <QThreadPool>
 #include <QTranslator>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -47,10 +49,16 @@ void useWindowIcon(QFuture<QImage> &icon)
     QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(std::exchange(icon, {}).result())));
 }
 
+bool asksOverHttps(const Settings &settings)
+{
+    const auto isHttps = [](const QString &url) { return QUrl(url).scheme().toLower() == QLatin1String("https"); };
+    return isHttps(settings.serviceUrl) || isHttps(settings.updateInfoUrl);
+}
+
 // The application from the single-instance check to the end of its event loop. Everything it
 // makes is gone when it returns, so every file it writes has been written.
-int run(std::optional<RendererSource> &renderer, const std::optional<RendererChoice> &askedRenderer,
-    QFuture<QImage> &windowIcon)
+int run(const Settings &settings, std::optional<RendererSource> &renderer,
+    const std::optional<RendererChoice> &askedRenderer, QFuture<QImage> &windowIcon)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
@@ -80,8 +88,7 @@ int run(std::optional<RendererSource> &renderer, const std::optional<RendererCho
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QGuiApplication::installTranslator(&qtTranslations);
 
-    AppShell shell(
-        Settings::fromEnvironment(), PreferencesStore::defaultFilePath(), ChartCache::defaultFolder(), Clock::system());
+    AppShell shell(settings, PreferencesStore::defaultFilePath(), ChartCache::defaultFolder(), Clock::system());
     shell.rememberPlacement(WindowPlacement::defaultFilePath());
     shell.start();
     // Before the first window; a probe has had the start-up so far to answer.
@@ -131,6 +138,13 @@ int main(int argc, char *argv[])
             };
         });
 
+    // The TLS library is made ready while the application object is made, on a thread of its own,
+    // started once the probe has been forked; only when something is to be asked for over https.
+    const Settings settings = Settings::fromEnvironment();
+    std::optional<TlsLibraryAhead> tlsAhead;
+    if (asksOverHttps(settings))
+        tlsAhead.emplace();
+
     // Before anything can make a request.
     MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
     installLogFormat();
@@ -161,8 +175,9 @@ int main(int argc, char *argv[])
         = QtConcurrent::run([] { return QImage(QStringLiteral(":/assets/icons/appicon_256.png")); });
     const QuitOnSignals quitOnSignals;
 
-    const int status = run(renderer, askedRenderer, windowIcon);
+    const int status = run(settings, renderer, askedRenderer, windowIcon);
     renderer.reset();
+    tlsAhead.reset();
     // Every file is written and the lock is let go. What is left, the QGuiApplication's end,
     // waits for Qt's name lookups to finish, and a lookup that hangs (a silent DNS server) would
     // keep the process alive for a minute after its window has gone.
