@@ -8,7 +8,7 @@
 #include "standingate.h"
 #include "standinserver.h"
 #include "testtls.h"
-#include "tlslibraryahead.h"
+#include "tlslibrary.h"
 #include "updateinfo.h"
 
 #include <QDir>
@@ -18,6 +18,7 @@
 #include <QTestEventLoop>
 
 #include <dlfcn.h>
+#include <thread>
 
 Q_DECLARE_METATYPE(StandInResponse)
 
@@ -78,9 +79,7 @@ private Q_SLOTS:
     {
         // As the application starts: the TLS library set up ahead, before Qt's backend loads it,
         // so that every request over TLS below goes through a library set up so.
-        {
-            const TlsLibraryAhead ahead;
-        }
+        std::thread(TlsLibrary::setUp).join();
         QVERIFY(dlopen("libssl.so.3", RTLD_NOW | RTLD_NOLOAD));
         TestTls::trustTestCa();
         MyHttpOverrides::install(std::make_unique<MyHttpOverrides>(inactivityLimit, requestLimit));

@@ -2,6 +2,7 @@
 #include "clock.h"
 #include "desktopbus.h"
 #include "displayguard.h"
+#include "fontconfiguration.h"
 #include "log.h"
 #include "myhttpoverrides.h"
 #include "openglprobe.h"
@@ -11,7 +12,7 @@
 #include "renderersource.h"
 #include "settings.h"
 #include "singleinstance.h"
-#include "tlslibraryahead.h"
+#include "tlslibrary.h"
 #include "unansweredstartnotice.h"
 #include "windowplacement.h"
 
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -138,12 +140,14 @@ int main(int argc, char *argv[])
             };
         });
 
-    // The TLS library is made ready while the application object is made, on a thread of its own,
-    // started once the probe has been forked; only when something is to be asked for over https.
+    // Read and set up while the application object is made, each on a thread of its own, started
+    // once the probe has been forked: the font configuration, and the TLS library when anything is
+    // to be asked for over https. Neither is waited for: the process ends by _exit.
     const Settings settings = Settings::fromEnvironment();
-    std::optional<TlsLibraryAhead> tlsAhead;
+    const std::jthread fontsAhead(FontConfiguration::load);
+    std::optional<std::jthread> tlsAhead;
     if (asksOverHttps(settings))
-        tlsAhead.emplace();
+        tlsAhead.emplace(TlsLibrary::setUp);
 
     // Before anything can make a request.
     MyHttpOverrides::install(std::make_unique<MyHttpOverrides>());
@@ -177,7 +181,6 @@ int main(int argc, char *argv[])
 
     const int status = run(settings, renderer, askedRenderer, windowIcon);
     renderer.reset();
-    tlsAhead.reset();
     // Every file is written and the lock is let go. What is left, the QGuiApplication's end,
     // waits for Qt's name lookups to finish, and a lookup that hangs (a silent DNS server) would
     // keep the process alive for a minute after its window has gone.

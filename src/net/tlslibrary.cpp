@@ -1,4 +1,4 @@
-#include "tlslibraryahead.h"
+#include "tlslibrary.h"
 
 #include <cstdint>
 #include <dlfcn.h>
@@ -19,9 +19,11 @@ template <typename Function> Function symbol(void *library, const char *name)
     return reinterpret_cast<Function>(dlsym(library, name));
 }
 
+} // namespace
+
 // Binds every symbol now, reads the configuration, and makes and frees a client context, which
 // loads the algorithms that a handshake uses.
-void setUp()
+void TlsLibrary::setUp()
 {
     void *const library = dlopen(tlsLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!library)
@@ -34,16 +36,4 @@ void setUp()
         return;
     if (void *const context = newContext(method()))
         freeContext(context);
-}
-
-} // namespace
-
-TlsLibraryAhead::TlsLibraryAhead()
-    : m_thread(setUp)
-{
-}
-
-TlsLibraryAhead::~TlsLibraryAhead()
-{
-    m_thread.join();
 }

@@ -1,0 +1,8 @@
+#include "fontconfiguration.h"
+
+#include <fontconfig/fontconfig.h>
+
+void FontConfiguration::load()
+{
+    FcInit();
+}
